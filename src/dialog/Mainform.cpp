@@ -1,0 +1,9 @@
+#include "dialog/Mainform.h"
+
+namespace corvane {
+
+void Mainform::UpdateListBoxes() {}
+
+void Mainform::ShowModal() {}
+
+}  // namespace corvane

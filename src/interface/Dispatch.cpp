@@ -1,0 +1,244 @@
+#include "interface/Dispatch.h"
+
+#include <unordered_map>
+
+#include "keywords/InflowTableBuilder.h"
+#include "keywords/PushList.h"
+#include "mbal/Connection.h"
+#include "mbal/Discovery.h"
+#include "mbal/Model.h"
+#include "mbal/Offtakes.h"
+#include "mbal/Stepping.h"
+#include "state/Mapping.h"
+#include "state/Messages.h"
+#include "state/Registry.h"
+#include "state/Sizing.h"
+#include "state/TimeSteps.h"
+
+namespace corvane {
+
+namespace {
+
+template <typename Datum>
+using Handler = void (*)(Link&, std::int16_t& Num, Datum& datum);
+
+template <typename Datum>
+struct Row {
+  std::string_view name;
+  Handler<Datum> run;
+};
+
+// Adapts a row of the link state to the dispatcher's handler.
+template <auto Fn, typename Datum>
+void On(Link& link, std::int16_t& Num, Datum& datum) {
+  Fn(link.state, Num, datum);
+}
+template <auto Fn>
+constexpr Handler<double> Num = &On<Fn, double>;
+template <auto Fn>
+constexpr Handler<std::string> Str = &On<Fn, std::string>;
+
+template <LayerQuantity Q>
+void GetOfWell(Link& link, std::int16_t& n, double& r) { GetLayerValueOfCurrentWell(link.state, Q, n, r); }
+template <LayerQuantity Q>
+void GetOfLayer(Link& link, std::int16_t& n, double& r) { GetLayerValue(link.state, Q, n, r); }
+template <LayerQuantity Q>
+void SetOfWell(Link& link, std::int16_t& n, double& v) { SetLayerValueOfCurrentWell(link.state, Q, n, v); }
+template <LayerQuantity Q>
+void SetOfLayer(Link& link, std::int16_t& n, double& v) { SetLayerValue(link.state, Q, n, v); }
+
+using Q = LayerQuantity;
+
+const Row<double> kGetNumRows[] = {
+    {"ABORTLEVEL", Num<GetAbortLevel>},
+    {"ZORLAYERMODELINDEX", Num<GetZorLayerModelIndex>},
+    {"GETNUMBEROFTEXTSTRINGS", Num<GetNumberOfTextStrings>},
+    {"LAYERFLOWPRESSURE", GetOfWell<Q::FlowPressure>},
+    {"LAYERFLOWPRESSURE2", GetOfLayer<Q::FlowPressure>},
+    {"LAYERGASRATE", GetOfWell<Q::GasRate>},
+    {"LAYERGASRATE2", GetOfLayer<Q::GasRate>},
+    {"LAYEROILRATE", GetOfWell<Q::OilRate>},
+    {"LAYEROILRATE2", GetOfLayer<Q::OilRate>},
+    {"LAYEROPENSTATUS", Num<GetLayerOpenStatus>},
+    {"LAYERSTATPRESSURE", GetOfWell<Q::StaticPressure>},
+    {"LAYERSTATPRESSURE2", GetOfLayer<Q::StaticPressure>},
+    {"LAYERWATERRATE", GetOfWell<Q::WaterRate>},
+    {"LAYERWATERRATE2", GetOfLayer<Q::WaterRate>},
+    {"NUMBEROFPUSHSTRINGS", Num<GetNumberOfPushStrings>},
+    {"TOTALNUMOFZORLAYERS", Num<GetTotalNumOfZorLayers>},
+    {"TOTALNUMOFMBALLAYERS", Num<GetTotalNumOfMbalLayers>},
+    {"MBALLAYERINDEX", Num<GetMbalLayerIndex>},
+    {"SERVERSTATUS", Num<GetServerStatus>},
+    {"WELLMAPPING", Num<GetWellMapping>},
+    {"MBALWELLINDEX", Num<GetMbalWellIndex>},
+    {"WELLNUMOFZORLAYER", Num<GetWellNumOfZorLayer>},
+    {"WELLNUMOFMBALLAYER", Num<GetMbalWellIndex>},
+    {"ISWELLOPEN", Num<GetIsWellOpen>},
+    {"WELLSTATICPRESSURE", Num<GetWellStaticPressure>},
+};
+
+const Row<std::string> kGetStringRows[] = {
+    {"ZORLAYERNAME", Str<GetZorLayerName>},
+    {"ZORLAYERMAINCODE", Str<GetZorLayerMainCode>},
+    {"GETTEXTSTRING", Str<GetTextString>},
+    {"GETTEXTTYPE", Str<GetTextType>},
+    {"MBALLAYERNAME", Str<GetMbalLayerName>},
+    {"MBALWELLNAME", Str<GetMbalWellName>},
+    {"MBALMODELNAME", [](Link& l, std::int16_t&, std::string& r) { r = l.state.MbalModelName; }},
+    {"MBALRESULTSFILENAME",
+     [](Link& l, std::int16_t&, std::string& r) { r = l.state.MbalResultsFileName; }},
+    {"PUSHSTRING", Str<GetPushStringRow>},
+    {"PREDICTIONSTARTDATE",
+     [](Link& l, std::int16_t&, std::string& r) { r = l.state.PredictionStartDate; }},
+};
+
+const Row<double> kSetNumRows[] = {
+    {"ABORTLEVEL", Num<SetAbortLevel>},
+    {"CLEARALLPUSHSTRINGS", Num<SetClearAllPushStrings>},
+    {"CLEARZORWELLNAMES", Num<DeleteAllZorLayerNames>},
+    {"CLOSEZORWELL", Num<CloseZorWell>},
+    {"CLOSEZORLAYER", Num<CloseZorLayer>},
+    {"COPYLAYEROPENCLOSESTATUS", Num<CopyLayerOpenCloseStatus>},
+    {"CREATEPUSHSTRINGS", Num<SetCreatePushStrings>},
+    {"CURRENTTIMESTEP", Num<SetCurrentTimeStep>},
+    {"DELETEALLZORLAYERNAMES", Num<DeleteAllZorLayerNames>},
+    {"DELETEALLMBALLAYERNAMES", Num<DeleteAllMbalLayerNames>},
+    {"DELETETEXTSTRING", Num<DeleteTextString>},
+    {"DELETEALLTEXTSTRINGS", Num<DeleteAllTextStrings>},
+    {"DOWNTIME", Num<SetDowntime>},
+    {"ZORLAYERMODELINDEX", Num<SetZorLayerModelIndex>},
+    {"GETWELLANDLAYERNAMES",
+     [](Link& l, std::int16_t&, double&) { GetWellAndLayerNames(l.state, l); }},
+    {"GOTONEXTTIMESTEP", Num<SetGoToNextTimeStep>},
+    {"INITIALISECORVANE", [](Link& l, std::int16_t&, double&) { InitialiseLink(l.state, l); }},
+    {"INITIALISEMBALMODEL", Num<SetInitialiseMbalModel>},
+    {"INITIALISESERVER", Num<SetInitialiseServer>},
+    {"LAYERFLOWPRESSURE", SetOfWell<Q::FlowPressure>},
+    {"LAYERFLOWPRESSURE2", SetOfLayer<Q::FlowPressure>},
+    {"LAYERGASRATE", SetOfWell<Q::GasRate>},
+    {"LAYERGASRATE2", SetOfLayer<Q::GasRate>},
+    {"LAYEROILRATE", SetOfWell<Q::OilRate>},
+    {"LAYEROILRATE2", SetOfLayer<Q::OilRate>},
+    {"LAYERSTATPRESSURE", SetOfWell<Q::StaticPressure>},
+    {"LAYERSTATPRESSURE2", SetOfLayer<Q::StaticPressure>},
+    {"LAYERWATERRATE", SetOfWell<Q::WaterRate>},
+    {"LAYERWATERRATE2", SetOfLayer<Q::WaterRate>},
+    {"MAPMBALWELLTOZORWELL", Num<SetMapMbalWellToZorWell>},
+    {"MAXTIMESTEP", Num<SetMaxTimeStep>},
+    {"MBALWELLINDEX", Num<SetMbalWellIndex>},
+    {"MBALLAYERINDEX", Num<SetMbalLayerIndex>},
+    {"MBALWELLNUMFORLAYER", Num<SetMbalWellIndex>},
+    {"NETWELLTYPE", Num<SetNetWellType>},
+    {"NUMNETWELLS", Num<SetNumNetWells>},
+    {"OPENZORWELL", Num<OpenZorWell>},
+    {"OPENZORLAYER", Num<OpenZorLayer>},
+    {"PUSHLAYERNUMBER", Num<SetPushLayerNumberRow>},
+    {"REMAPWELLSANDLAYERS", Num<SetRemapWellsAndLayers>},
+    {"RESETWELLSTATICPRESSURE", Num<ResetWellStaticPressure>},
+    {"SETNUMBEROFTEXTSTRINGS", Num<SetNumberOfTextStrings>},
+    {"SHUTALLMAPPEDWELLSATSTART", Num<ShutAllMappedWellsAtStart>},
+    {"SIMFINISHED", Num<SetSimFinished>},
+    {"SIMRUNNING", Num<SetSimRunning>},
+    {"SIMULATIONFINISHED", Num<SetSimulationFinished>},
+    {"STOREALLWELLLAYERDATA", Num<SetStoreAllWellLayerData>},
+    {"TERMINATESERVER", Num<SetTerminateServer>},
+    {"TIMEINDAYS", Num<SetTimeInDays>},
+    {"TIMEINTERVAL", Num<SetTimeInterval>},
+    {"UNINITIALISESERVER", Num<SetUninitialiseServer>},
+    {"UNITSENG", Num<SetUnitsEng>},
+    {"UNITSSI", Num<SetUnitsSi>},
+    {"UPDATELAYERS", Num<SetUpdateLayers>},
+    {"UPDATELISTBOXES", [](Link& l, std::int16_t&, double&) { l.UpdateListBoxes(); }},
+    {"UPDATEMBALCUMULATIVEOFFTAKES", Num<SetUpdateMbalCumulativeOfftakes>},
+    {"UPDATEALLLAYERSNOTCONNECTEDTOANMBALLAYER", Num<UpdateAllLayersNotConnectedToAnMbalLayer>},
+    {"WELLNUMBER", Num<SetWellNumber>},
+    {"WRITEMBALRESULTSFILE", Num<SetWriteMbalResultsFile>},
+    {"ZEROALLLAYERRATESATTHISTIMESTEP", Num<ZeroAllLayerRatesAtThisTimeStep>},
+};
+
+const Row<std::string> kSetStringRows[] = {
+    {"ADDZORLAYERNAME", Str<AddZorLayerName>},
+    {"ADDZORMAINCODE", Str<AddZorMainCode>},
+    {"ADDMBALLAYERNAME", Str<AddMbalLayerName>},
+    {"ADDPUSHSTRING", Str<SetAddPushString>},
+    {"MBALWELLNAME", Str<SetMbalWellName>},
+    {"MBALMODELNAME", [](Link& l, std::int16_t&, std::string& v) { l.state.MbalModelName = v; }},
+    {"MBALRESULTSFILENAME",
+     [](Link& l, std::int16_t&, std::string& v) { l.state.MbalResultsFileName = v; }},
+    {"NETWELLNAME", Str<SetNetWellName>},
+    {"PREDICTIONSTARTDATE",
+     [](Link& l, std::int16_t&, std::string& v) { l.state.PredictionStartDate = v; }},
+};
+
+// An exact-name lookup over one table: the same outcome as testing every name in order, since
+// the names of a table are distinct.
+template <typename Datum, std::size_t N>
+class Table {
+ public:
+  explicit Table(const Row<Datum> (&rows)[N]) : rows_(rows) {
+    for (const auto& row : rows) byName_.emplace(row.name, row.run);
+  }
+  void Run(Link& link, std::int16_t& Num, const std::string& name, Datum& datum) const {
+    const auto found = byName_.find(name);
+    if (found != byName_.end()) found->second(link, Num, datum);
+  }
+  std::vector<std::string_view> Names() const {
+    std::vector<std::string_view> names;
+    for (const auto& row : rows_) names.push_back(row.name);
+    return names;
+  }
+
+ private:
+  const Row<Datum> (&rows_)[N];
+  std::unordered_map<std::string_view, Handler<Datum>> byName_;
+};
+
+const auto& GetNumTable() {
+  static const Table table(kGetNumRows);
+  return table;
+}
+const auto& SetNumTable() {
+  static const Table table(kSetNumRows);
+  return table;
+}
+const auto& GetStringTable() {
+  static const Table table(kGetStringRows);
+  return table;
+}
+const auto& SetStringTable() {
+  static const Table table(kSetStringRows);
+  return table;
+}
+
+}  // namespace
+
+void GetPropertyNum(Link& link, std::int16_t& Num, const std::string& IDString, double& Result) {
+  GetNumTable().Run(link, Num, IDString, Result);
+}
+void SetPropertyNum(Link& link, std::int16_t& Num, const std::string& IDString, double& Value) {
+  SetNumTable().Run(link, Num, IDString, Value);
+}
+void GetPropertyString(Link& link, std::int16_t& Num, const std::string& IDString,
+                       std::string& Result) {
+  GetStringTable().Run(link, Num, IDString, Result);
+}
+void SetPropertyString(Link& link, std::int16_t& Num, const std::string& IDString,
+                       std::string& Value) {
+  SetStringTable().Run(link, Num, IDString, Value);
+}
+
+std::vector<std::string_view> PropertyNames(PropertyMethod method) {
+  switch (method) {
+    case PropertyMethod::GetNum:
+      return GetNumTable().Names();
+    case PropertyMethod::SetNum:
+      return SetNumTable().Names();
+    case PropertyMethod::GetString:
+      return GetStringTable().Names();
+    case PropertyMethod::SetString:
+      return SetStringTable().Names();
+  }
+  return {};
+}
+
+}  // namespace corvane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interface/Link.h"
+
+namespace corvane {
+
+// The four dispatchers. Each runs the row whose name equals IDString exactly; a name in none of
+// its table does nothing.
+void GetPropertyNum(Link& link, std::int16_t& Num, const std::string& IDString, double& Result);
+void SetPropertyNum(Link& link, std::int16_t& Num, const std::string& IDString, double& Value);
+void GetPropertyString(Link& link, std::int16_t& Num, const std::string& IDString,
+                       std::string& Result);
+void SetPropertyString(Link& link, std::int16_t& Num, const std::string& IDString,
+                       std::string& Value);
+
+enum class PropertyMethod { GetNum, SetNum, GetString, SetString };
+// The names of one dispatcher's table, in the order the dispatcher tests them.
+std::vector<std::string_view> PropertyNames(PropertyMethod method);
+
+}  // namespace corvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "dialog/DialogPort.h"
+#include "dialog/Mainform.h"
+#include "platform/Platform.h"
+#include "state/LinkState.h"
+
+namespace corvane {
+
+// Everything of one host thread: the link state and the dialog object, which is created hidden
+// on first use and then lives as long as the link.
+class Link : public DialogPort {
+ public:
+  explicit Link(Platform platform) : state(platform) {}
+
+  LinkState state;
+
+  Mainform& Dialog();
+  bool HasDialog() const { return dialog_ != nullptr; }
+
+  void SetDisplaySelection(std::int16_t layer, std::int16_t time) override;
+  void UpdateListBoxes() override;
+
+ private:
+  std::unique_ptr<Mainform> dialog_;
+};
+
+// The services every thread's link uses; set once by the component or tool before the first
+// object is created. Until then the portable defaults apply.
+void SetProcessPlatform(const Platform& platform);
+// The calling thread's link, created on first use.
+Link& ThreadLink();
+
+}  // namespace corvane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "dialog/DialogPort.h"
+#include "state/LinkState.h"
+
+namespace corvane {
+
+inline constexpr const char* kOpenServerProgId = "PX32.OpenServer.1";
+
+void InitialiseServer(LinkState& link);
+void UninitialiseServer(LinkState& link);
+
+// The three wrappers through which all server traffic passes. They call the server only while
+// ServerActive is set; a reported failure becomes a message and drops the connection.
+void OSDoCommand(LinkState& link, const std::string& command);
+void OSSetValue(LinkState& link, const std::string& tag, std::int16_t value);
+void OSSetValue(LinkState& link, const std::string& tag, double value);
+std::string OSGetValue(LinkState& link, const std::string& tag);
+
+std::string GetAppNameFromTag(LinkState& link, const std::string& tag);
+
+// Server text converted through the regional settings (error 13 for empty or non-numeric text).
+double ReadServerNumber(const LinkState& link, const std::string& text);
+std::int16_t ReadServerInt16(const LinkState& link, const std::string& text);
+
+// The link's initialisation behind "INITIALISECORVANE".
+void InitialiseLink(LinkState& link, DialogPort& dialog);
+
+void SetInitialiseServer(LinkState& link, std::int16_t& Num, double& Value);
+void SetTerminateServer(LinkState& link, std::int16_t& Num, double& Value);
+void SetUninitialiseServer(LinkState& link, std::int16_t& Num, double& Value);
+void GetServerStatus(LinkState& link, std::int16_t& Num, double& Result);
+
+}  // namespace corvane

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "dialog/DialogPort.h"
+#include "state/LinkState.h"
+
+namespace corvane {
+
+void GetWellAndLayerNames(LinkState& link, DialogPort& dialog);
+void UpdateLayers(LinkState& link, std::int16_t slot);
+
+void SetUpdateLayers(LinkState& link, std::int16_t& Num, double& Value);
+
+}  // namespace corvane

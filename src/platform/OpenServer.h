@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace corvane {
+
+// The reservoir program's automation server, called by name: five calls, nothing more. The link
+// never knows which implementation answers (the real server through COM, the simulated one, a
+// scripted one in tests).
+class OpenServer {
+ public:
+  virtual ~OpenServer() = default;
+
+  // Runs one command; a code above 0 is a failure.
+  virtual std::int32_t DoCommand(const std::string& command) = 0;
+  virtual void SetValue(const std::string& tag, std::int16_t value) = 0;
+  virtual void SetValue(const std::string& tag, double value) = 0;
+  // The value of a variable, taken as text.
+  virtual std::string GetValue(const std::string& tag) = 0;
+  // The last error of the named application; above 0 is a failure.
+  virtual std::int32_t GetLastError(const std::string& appName) = 0;
+  virtual std::string GetErrorDescription(std::int32_t code) = 0;
+};
+
+// Creates server objects by programmatic identifier. Dropping the returned object releases the
+// link's reference to it.
+class OpenServerFactory {
+ public:
+  virtual ~OpenServerFactory() = default;
+  // nullptr when no object can be created (the server is not installed, or refused).
+  virtual std::unique_ptr<OpenServer> Create(const std::string& progId) = 0;
+};
+
+}  // namespace corvane

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/OpenServer.h"
+#include "platform/Platform.h"
+#include "state/Arrays.h"
+
+namespace corvane {
+
+inline constexpr std::int16_t kTrue = -1;
+inline constexpr std::int16_t kFalse = 0;
+
+// The one record of everything the link knows, one per host thread. Counts and settings are 0
+// or empty before the first initialisation and no array exists until it is first resized.
+struct LinkState {
+  explicit LinkState(Platform services) : platform(services) {}
+
+  // The services the link reaches the outside world through.
+  Platform platform;
+
+  // Counts.
+  std::int16_t NumHostLayers = 0;
+  std::int16_t NumNetWells = 0;
+  std::int16_t NumMbalLayers = 0;
+  std::int16_t NumMbalWells = 0;
+  std::int16_t StoredNumHostLayers = 0;
+  std::int16_t StoredNumMbalLayers = 0;
+
+  // Time steps and settings.
+  std::int16_t MaxLayers = 0;
+  std::int16_t CurrentTimeStep = 0;
+  std::int16_t MaxTimeStep = 0;
+  std::int16_t CurrentWell = 0;
+  double TimeInterval = 0.0;
+  std::int16_t UnitSystem = 0;
+  std::int16_t AbortLevel = 0;
+  std::int16_t SimulationRunning = kFalse;
+  std::string MbalModelName;
+  std::string MbalResultsFileName;
+  std::string PredictionStartDate;
+
+  // The reservoir server connection.
+  std::unique_ptr<OpenServer> ServerObject;
+  std::int16_t ServerActive = kFalse;
+  std::int16_t MbalModelHandle = 0;
+  double MbalStartTime = 0.0;
+
+  // Host layers and MBAL layer slots (bound A = max(NumHostLayers, NumMbalLayers)).
+  Array<std::string> HostLayerName;
+  Array<std::string> HostLayerMainCode;
+  Array<std::int16_t> HostLayerWell;
+  Array<std::int16_t> HostLayerModelIndex;
+  Array<std::string> MbalLayerName;
+  Array<double> LayerTankPressure;
+
+  // Net wells and MBAL wells (bound W = max(NumNetWells, NumMbalWells)).
+  Array<std::string> NetWellName;
+  Array<std::int16_t> NetWellType;
+  Array<double> WellStaticPressure;
+  Array<std::string> MbalWellName;
+
+  // MBAL layer slots (bound NumMbalLayers).
+  Array<std::int16_t> MbalWellIndex;
+  Array<std::int16_t> MbalLayerIndex;
+
+  // Snapshot for re-mapping (bound S = max(StoredNumMbalLayers, StoredNumHostLayers)).
+  Array<std::string> StoredHostLayerName;
+  Array<std::string> StoredMbalLayerName;
+  Array<std::int16_t> StoredHostLayerWell;
+  Array<std::int16_t> StoredHostLayerModelIndex;
+  Array<std::int16_t> StoredMbalWellIndex;
+
+  // Per time step (bound MaxTimeStep) and per (host layer, time step).
+  Array<double> TimeInDays;
+  LayerTimeArray<double> LayerOilRate;
+  LayerTimeArray<double> LayerWaterRate;
+  LayerTimeArray<double> LayerGasRate;
+  LayerTimeArray<double> LayerStaticPressure;
+  LayerTimeArray<double> LayerFlowPressure;
+  LayerTimeArray<double> LayerDowntime;
+  LayerTimeArray<bool> LayerOpenStatus;
+
+  // Message list.
+  std::int16_t NumTextStrings = 0;
+  Array<std::string> TextStrings;
+  Array<std::string> TextTypes;
+
+  // PUSH string list.
+  std::int16_t PushLayerNumber = 0;
+  std::int16_t NumPushStrings = 0;
+  std::vector<std::string> PushStrings;
+};
+
+}  // namespace corvane

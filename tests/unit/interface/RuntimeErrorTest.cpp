@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "interface/RuntimeError.h"
+
+namespace corvane {
+namespace {
+
+TEST(RoundToInt16, RoundsHalfToEvenAndOverflowsOutsideSixteenBits) {
+  const struct {
+    double x;
+    int expected;
+  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2},
+               {2.5001, 3}, {32767.4, 32767}, {-32768.5, -32768}, {-32767.6, -32768}};
+  for (const auto& c : cases) EXPECT_EQ(RoundToInt16(c.x), c.expected) << c.x;
+  for (double x : {32767.5, 32768.0, -32768.6, 1e300, -1e300}) {
+    try {
+      RoundToInt16(x);
+      ADD_FAILURE() << x << " did not overflow";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.Number(), kErrorOverflow);
+    }
+  }
+}
+
+TEST(RuntimeError, CarriesTheAutomationHResultOfItsNumber) {
+  EXPECT_EQ(static_cast<std::uint32_t>(RuntimeError(9).ToHResult()), 0x800A0009u);
+  EXPECT_EQ(static_cast<std::uint32_t>(RuntimeError(6).ToHResult()), 0x800A0006u);
+  EXPECT_EQ(static_cast<std::uint32_t>(RuntimeError(13).ToHResult()), 0x800A000Du);
+}
+
+}  // namespace
+}  // namespace corvane
