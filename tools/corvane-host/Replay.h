@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "LinkDoor.h"
+#include "ServerChoice.h"
+
+namespace corvane::host {
+
+// Opens the door to a link whose server objects come from the given factory. The door keeps
+// the factory alive as long as it lives.
+using DoorMaker = std::function<std::unique_ptr<LinkDoor>(std::unique_ptr<OpenServerFactory>)>;
+
+// The door of the native build: a link of its own, called directly.
+std::unique_ptr<LinkDoor> MakeNativeDoor(std::unique_ptr<OpenServerFactory> servers);
+
+// `corvane-host replay [--server sim|none|script:FILE] [--trace] [--fail-call N] SESSION`, with
+// args the words after "replay". Returns the exit status.
+int ReplayMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std::ostream& out,
+               std::ostream& err);
+
+}  // namespace corvane::host
