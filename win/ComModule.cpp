@@ -1,0 +1,133 @@
+#include "ComModule.h"
+
+#include <new>
+#include <vector>
+
+namespace corvane::win {
+
+HRESULT ClassFactory::QueryInterface(REFIID riid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
+    *object = static_cast<IClassFactory*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG ClassFactory::AddRef() { return InterlockedIncrement(&refs_); }
+
+ULONG ClassFactory::Release() {
+  const LONG left = InterlockedDecrement(&refs_);
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+  try {
+    return make_(riid, object);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT ClassFactory::LockServer(BOOL lock) {
+  if (module_ != nullptr) module_->Lock(lock != FALSE);
+  return S_OK;
+}
+
+void PinModule(HMODULE module) {
+  HMODULE pinned = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     reinterpret_cast<LPCWSTR>(module), &pinned);
+}
+
+std::wstring ModulePath(HMODULE module) {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(module, buffer.data(), buffer.size());
+    if (length == 0) return {};
+    if (length < buffer.size()) return std::wstring(buffer.data(), length);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::wstring GuidText(REFGUID guid) {
+  wchar_t text[40] = {};
+  StringFromGUID2(guid, text, 40);
+  return text;
+}
+
+namespace {
+
+HRESULT SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+  HKEY handle = nullptr;
+  LONG status = RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                nullptr, &handle, nullptr);
+  if (status == ERROR_SUCCESS) {
+    status = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                            static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(handle);
+  }
+  return HRESULT_FROM_WIN32(status);
+}
+
+}  // namespace
+
+HRESULT WriteProgId(const std::wstring& progId, const std::wstring& description, REFCLSID clsid) {
+  HRESULT hr = SetValue(progId, nullptr, description);
+  if (SUCCEEDED(hr)) hr = SetValue(progId + L"\\CLSID", nullptr, GuidText(clsid));
+  return hr;
+}
+
+HRESULT RegisterInprocClass(REFCLSID clsid, const std::wstring& progId,
+                            const std::wstring& description, const std::wstring& modulePath,
+                            const GUID* libid, const std::wstring& version) {
+  const std::wstring key = L"CLSID\\" + GuidText(clsid);
+  HRESULT hr = SetValue(key, nullptr, description);
+  if (SUCCEEDED(hr)) hr = SetValue(key + L"\\InprocServer32", nullptr, modulePath);
+  if (SUCCEEDED(hr)) hr = SetValue(key + L"\\InprocServer32", L"ThreadingModel", L"Apartment");
+  if (SUCCEEDED(hr)) hr = SetValue(key + L"\\ProgID", nullptr, progId);
+  if (SUCCEEDED(hr) && libid != nullptr) hr = SetValue(key + L"\\TypeLib", nullptr, GuidText(*libid));
+  if (SUCCEEDED(hr)) hr = SetValue(key + L"\\Version", nullptr, version);
+  if (SUCCEEDED(hr)) hr = WriteProgId(progId, description, clsid);
+  return hr;
+}
+
+HRESULT DeleteKeyTree(HKEY root, const std::wstring& key) {
+  const LONG status = RegDeleteTreeW(root, key.c_str());
+  if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) {
+    const LONG last = RegDeleteKeyW(root, key.c_str());
+    if (last == ERROR_SUCCESS || last == ERROR_FILE_NOT_FOUND) return S_OK;
+    return HRESULT_FROM_WIN32(last);
+  }
+  return HRESULT_FROM_WIN32(status);
+}
+
+bool ClassOfProgId(const std::wstring& progId, CLSID& clsid) {
+  wchar_t text[64] = {};
+  LONG size = sizeof(text);
+  if (RegQueryValueW(HKEY_CLASSES_ROOT, (progId + L"\\CLSID").c_str(), text, &size) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  return SUCCEEDED(CLSIDFromString(text, &clsid));
+}
+
+HRESULT UnregisterInprocClass(REFCLSID clsid, const std::wstring& progId) {
+  HRESULT hr = DeleteKeyTree(HKEY_CLASSES_ROOT, L"CLSID\\" + GuidText(clsid));
+  CLSID named{};
+  if (ClassOfProgId(progId, named) && IsEqualCLSID(named, clsid)) {
+    const HRESULT progIdResult = DeleteKeyTree(HKEY_CLASSES_ROOT, progId);
+    if (SUCCEEDED(hr)) hr = progIdResult;
+  }
+  return hr;
+}
+
+}  // namespace corvane::win

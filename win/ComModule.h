@@ -1,0 +1,67 @@
+#pragma once
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <functional>
+#include <string>
+
+namespace corvane::win {
+
+// The live objects and server locks of one module, for DllCanUnloadNow.
+class ModuleCount {
+ public:
+  void ObjectCreated() { InterlockedIncrement(&objects_); }
+  void ObjectDestroyed() { InterlockedDecrement(&objects_); }
+  void Lock(bool lock) { lock ? InterlockedIncrement(&locks_) : InterlockedDecrement(&locks_); }
+  bool CanUnload() const { return objects_ == 0 && locks_ == 0; }
+
+ private:
+  volatile LONG objects_ = 0;
+  volatile LONG locks_ = 0;
+};
+
+// A class object whose instances come from a function. Its own references do not keep the
+// module loaded; IClassFactory::LockServer does.
+class ClassFactory : public IClassFactory {
+ public:
+  using Maker = std::function<HRESULT(REFIID, void**)>;
+  ClassFactory(Maker make, ModuleCount* module) : make_(std::move(make)), module_(module) {}
+  virtual ~ClassFactory() = default;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override;
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
+
+ private:
+  volatile LONG refs_ = 1;
+  Maker make_;
+  ModuleCount* module_;
+};
+
+// Keeps the module in the process until it ends. Each host thread's link lives in thread
+// storage of the module, so the module must outlive every thread that has used it.
+void PinModule(HMODULE module);
+
+// The full path of a loaded module.
+std::wstring ModulePath(HMODULE module);
+// {xxxxxxxx-xxxx-...} as the registry writes identifiers.
+std::wstring GuidText(REFGUID guid);
+
+// Registry entries of an in-process class under HKEY_CLASSES_ROOT: CLSID\{clsid} with its
+// InprocServer32 (ThreadingModel Apartment), ProgID and, when libid is given, TypeLib; and the
+// ProgID key naming the class.
+HRESULT RegisterInprocClass(REFCLSID clsid, const std::wstring& progId,
+                            const std::wstring& description, const std::wstring& modulePath,
+                            const GUID* libid, const std::wstring& version);
+// Removes what RegisterInprocClass wrote. The ProgID key goes only when it names this class.
+HRESULT UnregisterInprocClass(REFCLSID clsid, const std::wstring& progId);
+
+// The class a ProgID names in HKEY_CLASSES_ROOT\progId\CLSID; false when it names none.
+bool ClassOfProgId(const std::wstring& progId, CLSID& clsid);
+HRESULT WriteProgId(const std::wstring& progId, const std::wstring& description, REFCLSID clsid);
+HRESULT DeleteKeyTree(HKEY root, const std::wstring& key);
+
+}  // namespace corvane::win

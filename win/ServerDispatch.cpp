@@ -1,0 +1,201 @@
+#include "ServerDispatch.h"
+
+#include <new>
+#include <string>
+
+#include "ComStrings.h"
+#include "DispArgs.h"
+#include "interface/RuntimeError.h"
+
+namespace corvane::win {
+
+namespace {
+
+enum : DISPID {
+  kDoCommand = 1,
+  kSetValue,
+  kGetValue,
+  kGetLastError,
+  kGetErrorDescription,
+};
+
+struct Method {
+  const wchar_t* name;
+  DISPID id;
+  UINT params;
+};
+
+constexpr Method kMethods[] = {
+    {L"DoCommand", kDoCommand, 1},
+    {L"SetValue", kSetValue, 2},
+    {L"GetValue", kGetValue, 1},
+    {L"GetLastError", kGetLastError, 1},
+    {L"GetErrorDescription", kGetErrorDescription, 1},
+};
+
+const Method* FindMethod(DISPID id) {
+  for (const Method& method : kMethods) {
+    if (method.id == id) return &method;
+  }
+  return nullptr;
+}
+
+// Reads argument position as a text.
+HRESULT ReadText(const DispArgs& args, UINT position, LCID lcid, std::string& text) {
+  VARIANT value;
+  const HRESULT hr = args[position].Read(VT_BSTR, lcid, value);
+  if (FAILED(hr)) return hr;
+  text = Utf8FromBstr(value.bstrVal);
+  VariantClear(&value);
+  return S_OK;
+}
+
+HRESULT ReadInt32(const DispArgs& args, UINT position, LCID lcid, std::int32_t& number) {
+  VARIANT value;
+  const HRESULT hr = args[position].Read(VT_I4, lcid, value);
+  if (FAILED(hr)) return hr;
+  number = value.lVal;
+  return S_OK;
+}
+
+void ReturnInt32(VARIANT* result, std::int32_t number) {
+  if (result == nullptr) return;
+  result->vt = VT_I4;
+  result->lVal = number;
+}
+
+void ReturnText(VARIANT* result, const std::string& text) {
+  if (result == nullptr) return;
+  result->bstrVal = BstrFromUtf8(text);
+  result->vt = VT_BSTR;
+}
+
+}  // namespace
+
+ServerDispatch::ServerDispatch(std::unique_ptr<OpenServer> server, std::shared_ptr<void> keepAlive,
+                               ModuleCount* module)
+    : server_(std::move(server)), keepAlive_(std::move(keepAlive)), module_(module) {
+  if (module_ != nullptr) module_->ObjectCreated();
+}
+
+ServerDispatch::~ServerDispatch() {
+  server_.reset();  // the server goes before what keeps it alive
+  if (module_ != nullptr) module_->ObjectDestroyed();
+}
+
+HRESULT ServerDispatch::QueryInterface(REFIID riid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
+    *object = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG ServerDispatch::AddRef() { return InterlockedIncrement(&refs_); }
+
+ULONG ServerDispatch::Release() {
+  const LONG left = InterlockedDecrement(&refs_);
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT ServerDispatch::GetTypeInfoCount(UINT* count) {
+  if (count == nullptr) return E_POINTER;
+  *count = 0;
+  return S_OK;
+}
+
+HRESULT ServerDispatch::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
+  if (info == nullptr) return E_POINTER;
+  *info = nullptr;
+  return DISP_E_BADINDEX;
+}
+
+HRESULT ServerDispatch::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
+                                      DISPID* ids) {
+  if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+  if (names == nullptr || ids == nullptr) return E_POINTER;
+  if (count == 0) return S_OK;
+  HRESULT hr = S_OK;
+  ids[0] = DISPID_UNKNOWN;
+  for (const Method& method : kMethods) {
+    if (names[0] != nullptr && lstrcmpiW(names[0], method.name) == 0) ids[0] = method.id;
+  }
+  if (ids[0] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+  for (UINT i = 1; i < count; ++i) {  // no named arguments
+    ids[i] = DISPID_UNKNOWN;
+    hr = DISP_E_UNKNOWNNAME;
+  }
+  return hr;
+}
+
+HRESULT ServerDispatch::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                               VARIANT* result, EXCEPINFO* exception, UINT* argErr) {
+  if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+  if ((flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) == 0) return DISP_E_MEMBERNOTFOUND;
+  if (result != nullptr) VariantInit(result);
+  try {
+    return Call(id, lcid, params, result, argErr);
+  } catch (const RuntimeError& error) {
+    const std::wstring text = WideFromUtf8(error.what());
+    FillException(exception, error.ToHResult(), L"OpenServer", text.c_str());
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (const std::exception& error) {
+    const std::wstring text = WideFromUtf8(error.what());
+    FillException(exception, E_FAIL, L"OpenServer", text.c_str());
+  }
+  if (result != nullptr) VariantClear(result);
+  return DISP_E_EXCEPTION;
+}
+
+HRESULT ServerDispatch::Call(DISPID id, LCID lcid, DISPPARAMS* params, VARIANT* result,
+                             UINT* argErr) {
+  const Method* method = FindMethod(id);
+  if (method == nullptr) return DISP_E_MEMBERNOTFOUND;
+  DispArgs args;
+  HRESULT hr = args.Bind(params, method->params, argErr);
+  if (FAILED(hr)) return hr;
+  const auto mismatch = [&](UINT position) {
+    if (argErr != nullptr) *argErr = args.CallerIndex(position);
+    return DISP_E_TYPEMISMATCH;
+  };
+  std::string text;
+  if (id != kGetErrorDescription && FAILED(ReadText(args, 0, lcid, text))) return mismatch(0);
+  switch (id) {
+    case kDoCommand:
+      ReturnInt32(result, server_->DoCommand(text));
+      return S_OK;
+    case kSetValue: {
+      const VARTYPE type = args[1].Type();
+      VARIANT value;
+      if (type == VT_I2 || type == VT_I1 || type == VT_UI1) {
+        if (FAILED(args[1].Read(VT_I2, lcid, value))) return mismatch(1);
+        server_->SetValue(text, static_cast<std::int16_t>(value.iVal));
+      } else {
+        if (FAILED(args[1].Read(VT_R8, lcid, value))) return mismatch(1);
+        server_->SetValue(text, value.dblVal);
+      }
+      return S_OK;
+    }
+    case kGetValue:
+      ReturnText(result, server_->GetValue(text));
+      return S_OK;
+    case kGetLastError:
+      ReturnInt32(result, server_->GetLastError(text));
+      return S_OK;
+    case kGetErrorDescription: {
+      std::int32_t code = 0;
+      if (FAILED(ReadInt32(args, 0, lcid, code))) return mismatch(0);
+      ReturnText(result, server_->GetErrorDescription(code));
+      return S_OK;
+    }
+    default:
+      return DISP_E_MEMBERNOTFOUND;
+  }
+}
+
+}  // namespace corvane::win

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include <memory>
+
+#include "ComModule.h"
+#include "platform/OpenServer.h"
+
+namespace corvane::win {
+
+// A reservoir server as an automation object: DoCommand, SetValue, GetValue, GetLastError and
+// GetErrorDescription, called by name, answered by an OpenServer. Texts and codes may come by
+// value or by reference; a 16-bit integer value goes to SetValue as one, any other as a double.
+// A failure the server raises reaches the caller as DISP_E_EXCEPTION with its HRESULT.
+class ServerDispatch : public IDispatch {
+ public:
+  // keepAlive is held as long as the object lives (for what server outlives the creator);
+  // module, when given, counts this object.
+  ServerDispatch(std::unique_ptr<OpenServer> server, std::shared_ptr<void> keepAlive,
+                 ModuleCount* module);
+  virtual ~ServerDispatch();
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                                          DISPID* ids) override;
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags,
+                                   DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                   UINT* argErr) override;
+
+ private:
+  HRESULT Call(DISPID id, LCID lcid, DISPPARAMS* params, VARIANT* result, UINT* argErr);
+
+  volatile LONG refs_ = 1;
+  std::unique_ptr<OpenServer> server_;
+  std::shared_ptr<void> keepAlive_;
+  ModuleCount* module_;
+};
+
+}  // namespace corvane::win

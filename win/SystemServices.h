@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/MessageBox.h"
+#include "platform/RegionalSettings.h"
+
+namespace corvane::win {
+
+// The user's regional settings as the system keeps them, read afresh on every call.
+class SystemRegionalSettings : public RegionalSettings {
+ public:
+  std::string DecimalSeparator() const override;
+  int DefaultDecimals() const override;
+  double ReadNumber(const std::string& text) const override;
+  std::optional<CalendarDate> ReadDate(const std::string& text) const override;
+  std::string MonthAbbreviation(int month) const override;
+};
+
+// The system's modal message box, with an OK button and no title of its own.
+class SystemMessageBox : public MessageBox {
+ public:
+  void Show(const std::string& text) override;
+};
+
+}  // namespace corvane::win

@@ -1,0 +1,42 @@
+// corvane-host.exe: the replay tool of the Windows build, driving Corvane.dll through COM.
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <objbase.h>
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ComDoor.h"
+#include "Replay.h"
+
+int main(int argc, char** argv) {
+  // The output is compared byte for byte with the other builds': no CR LF translation.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] != "replay") {
+    std::cerr << "usage: corvane-host replay [--server sim|none|script:FILE] [--trace] "
+                 "[--fail-call N] SESSION\n";
+    return 1;
+  }
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+    std::cerr << "corvane-host: COM cannot be initialised\n";
+    return 1;
+  }
+  int status = 1;
+  try {
+    status = corvane::host::ReplayMain({args.begin() + 1, args.end()}, corvane::win::MakeComDoor,
+                                       std::cout, std::cerr);
+  } catch (const std::exception& error) {
+    std::cout.flush();
+    std::cerr << "corvane-host: " << error.what() << "\n";
+  }
+  std::cout.flush();
+  CoUninitialize();
+  return status;
+}
