@@ -108,9 +108,9 @@ TEST_F(Mapping, RemapRestoresLinksAfterMbalRebuildAndHostReordering) {
   AddHostLayers({{"A", 1, 5}, {"B", 1, 6}, {"C", 2, 7}});
   SetSlots({{"P", 1, 1}, {"Q", 1, 2}, {"R", 2, 1}});
   // Link A to R, B to P, C to Q.
-  link.Set("MAPMBALWELLTOZORWELL", 1, 3.0);  // R P Q
-  link.Set("MAPMBALWELLTOZORWELL", 2, 2.0);  // R P Q: P already in slot 2
-  link.Set("MAPMBALWELLTOZORWELL", 3, 3.0);
+  link.Set("MAPMBALWELLTOZORWELL", 1, 3.0);  // R Q P
+  link.Set("MAPMBALWELLTOZORWELL", 2, 3.0);  // R P Q
+  link.Set("MAPMBALWELLTOZORWELL", 3, 3.0);  // Q is in slot 3 already
   ASSERT_EQ(Slots(), (Strings{"R/2/1", "P/1/1", "Q/1/2"}));
   link.Set("STOREALLWELLLAYERDATA");
 
