@@ -16,6 +16,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# GCC 12 for this 32-bit target reports std::string concatenations as overlapping copies
+# (-Wrestrict, a known false positive of its string inlining); the native build keeps the check.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+
 # Everything the binaries need is inside them: no libgcc, libstdc++ or winpthread DLL beside.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")

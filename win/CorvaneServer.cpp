@@ -13,6 +13,7 @@
 #include "ComOpenServer.h"
 #include "ComStrings.h"
 #include "Corvane_h.h"
+#include "DialogRendering.h"
 #include "DispArgs.h"
 #include "SystemServices.h"
 #include "interface/CorvaneInterface.h"
@@ -95,9 +96,11 @@ using NumMethod = HResult (CorvaneInterface::*)(std::int16_t&, std::string&, std
 using StringMethod = HResult (CorvaneInterface::*)(std::int16_t&, std::string&, std::int16_t&,
                                                    std::string&);
 
-class CorvaneObject : public _CorvaneInterface, public ISupportErrorInfo {
+class CorvaneObject : public _CorvaneInterface,
+                      public ISupportErrorInfo,
+                      public ICorvaneDialogRendering {
  public:
-  CorvaneObject() { g_count.ObjectCreated(); }
+  CorvaneObject() : link_(ThreadLink()), core_(link_) { g_count.ObjectCreated(); }
   virtual ~CorvaneObject() { g_count.ObjectDestroyed(); }
 
   // IUnknown
@@ -108,6 +111,8 @@ class CorvaneObject : public _CorvaneInterface, public ISupportErrorInfo {
       *object = static_cast<_CorvaneInterface*>(this);
     } else if (IsEqualIID(riid, IID_ISupportErrorInfo)) {
       *object = static_cast<ISupportErrorInfo*>(this);
+    } else if (IsEqualIID(riid, IID_ICorvaneDialogRendering)) {
+      *object = static_cast<ICorvaneDialogRendering*>(this);
     } else {
       *object = nullptr;
       return E_NOINTERFACE;
@@ -125,6 +130,18 @@ class CorvaneObject : public _CorvaneInterface, public ISupportErrorInfo {
   // ISupportErrorInfo
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
     return IsEqualIID(riid, IID__CorvaneInterface) ? S_OK : S_FALSE;
+  }
+
+  // ICorvaneDialogRendering
+  HRESULT STDMETHODCALLTYPE RenderDialog(BSTR* lines) override {
+    if (lines == nullptr) return E_POINTER;
+    *lines = nullptr;
+    return Guarded([&] {
+      std::string text;
+      for (const std::string& line : link_.Dialog().Render()) text += line + '\n';
+      *lines = BstrFromUtf8(text);
+      return S_OK;
+    });
   }
 
   // IDispatch
@@ -216,7 +233,8 @@ class CorvaneObject : public _CorvaneInterface, public ISupportErrorInfo {
   HRESULT InvokeProperty(DISPID id, LCID lcid, DISPPARAMS* params, UINT* argErr);
 
   volatile LONG refs_ = 1;
-  CorvaneInterface core_;  // the calling thread's link
+  Link& link_;  // the calling thread's
+  CorvaneInterface core_;
 };
 
 constexpr DISPID kShowDialog = 0x60030000;

@@ -1,1 +1,546 @@
-int main() { return 0; }
+// Checks of the Windows shell through real COM, run under Wine by run-wine-tests.sh.
+//   corvane-com-checks registered     Corvane.dll and CorvaneSim.dll registered (the latter
+//                                     also under PX32.OpenServer.1)
+//   corvane-com-checks unregistered   after regsvr32 /u of both: none of their keys is left
+//   corvane-com-checks absent KEY     KEY does not exist under HKEY_CLASSES_ROOT
+// One line per check ("ok NAME" or "FAIL NAME: why"); the exit status is the failure count.
+#include <windows.h>
+#include <oleauto.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ComModule.h"
+#include "ComStrings.h"
+#include "Corvane_h.h"
+
+using corvane::win::GuidText;
+
+namespace {
+
+int g_failures = 0;
+
+void Check(bool ok, const std::string& name, const std::string& why = {}) {
+  if (ok) {
+    std::printf("ok %s\n", name.c_str());
+  } else {
+    ++g_failures;
+    std::printf("FAIL %s%s%s\n", name.c_str(), why.empty() ? "" : ": ", why.c_str());
+  }
+}
+
+std::string Hex(HRESULT hr) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%08lX", static_cast<unsigned long>(hr));
+  return text;
+}
+
+void CheckHr(HRESULT actual, HRESULT expected, const std::string& name) {
+  Check(actual == expected, name, "got " + Hex(actual) + ", expected " + Hex(expected));
+}
+
+// {73CDDB72-AADD-4E3E-9BBB-B281BF818142}
+constexpr CLSID kSimClass = {
+    0x73cddb72, 0xaadd, 0x4e3e, {0x9b, 0xbb, 0xb2, 0x81, 0xbf, 0x81, 0x81, 0x42}};
+
+bool KeyExists(const std::wstring& key) {
+  HKEY handle = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) {
+    return false;
+  }
+  RegCloseKey(handle);
+  return true;
+}
+
+std::wstring KeyValue(const std::wstring& key, const wchar_t* name) {
+  wchar_t text[512] = {};
+  DWORD size = sizeof(text);
+  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), name, RRF_RT_REG_SZ, nullptr, text, &size) !=
+      ERROR_SUCCESS) {
+    return L"<none>";
+  }
+  return text;
+}
+
+std::vector<std::wstring> OurKeys() {
+  return {L"CLSID\\" + GuidText(CLSID_CorvaneInterface),
+          L"Corvane.CorvaneInterface",
+          L"TypeLib\\" + GuidText(LIBID_Corvane),
+          L"Interface\\" + GuidText(IID__CorvaneInterface),
+          L"CLSID\\" + GuidText(kSimClass),
+          L"Corvane.SimulatedServer",
+          L"PX32.OpenServer.1"};
+}
+
+_CorvaneInterface* NewLink() {
+  CLSID clsid{};
+  _CorvaneInterface* link = nullptr;
+  if (FAILED(CLSIDFromProgID(L"Corvane.CorvaneInterface", &clsid))) return nullptr;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID__CorvaneInterface,
+                              reinterpret_cast<void**>(&link)))) {
+    return nullptr;
+  }
+  return link;
+}
+
+std::string Utf8(const std::wstring& text) { return corvane::win::Utf8FromWide(text); }
+
+// ---------------------------------------------------------------------------------------------
+
+void CheckRegistration() {
+  const std::wstring clsidKey = L"CLSID\\" + GuidText(CLSID_CorvaneInterface);
+  Check(KeyValue(clsidKey + L"\\InprocServer32", L"ThreadingModel") == L"Apartment",
+        "registry: ThreadingModel Apartment");
+  Check(KeyValue(clsidKey + L"\\ProgID", nullptr) == L"Corvane.CorvaneInterface",
+        "registry: class names its ProgID");
+  const std::wstring server = KeyValue(clsidKey + L"\\InprocServer32", nullptr);
+  Check(server.size() > 11 && _wcsicmp(server.c_str() + server.size() - 11, L"Corvane.dll") == 0,
+        "registry: InprocServer32 is Corvane.dll", Utf8(server));
+  CLSID named{};
+  Check(SUCCEEDED(CLSIDFromProgID(L"Corvane.CorvaneInterface", &named)) &&
+            IsEqualCLSID(named, CLSID_CorvaneInterface),
+        "registry: ProgID Corvane.CorvaneInterface names the class");
+  Check(SUCCEEDED(CLSIDFromProgID(L"PX32.OpenServer.1", &named)) && IsEqualCLSID(named, kSimClass),
+        "registry: PX32.OpenServer.1 names the simulated server after the explicit step");
+}
+
+void CheckTypeLibrary() {
+  ITypeLib* library = nullptr;
+  HRESULT hr = LoadRegTypeLib(LIBID_Corvane, 1, 0, LOCALE_NEUTRAL, &library);
+  CheckHr(hr, S_OK, "type library: registered and loadable");
+  if (FAILED(hr)) return;
+  BSTR name = nullptr;
+  BSTR doc = nullptr;
+  library->GetDocumentation(-1, &name, &doc, nullptr, nullptr);
+  Check(Utf8(name ? name : L"") == "Corvane", "type library: named Corvane");
+  Check(Utf8(doc ? doc : L"") == "Link to petroleum Experts MBAl program",
+        "type library: description");
+  SysFreeString(name);
+  SysFreeString(doc);
+
+  ITypeInfo* coclass = nullptr;
+  hr = library->GetTypeInfoOfGuid(CLSID_CorvaneInterface, &coclass);
+  CheckHr(hr, S_OK, "type library: coclass CorvaneInterface");
+  if (SUCCEEDED(hr)) {
+    TYPEATTR* attr = nullptr;
+    coclass->GetTypeAttr(&attr);
+    Check((attr->wTypeFlags & TYPEFLAG_FCANCREATE) != 0, "coclass: creatable");
+    coclass->ReleaseTypeAttr(attr);
+    coclass->GetDocumentation(MEMBERID_NIL, &name, nullptr, nullptr, nullptr);
+    Check(Utf8(name ? name : L"") == "CorvaneInterface", "coclass: named CorvaneInterface");
+    SysFreeString(name);
+    coclass->Release();
+  }
+
+  ITypeInfo* dispatch = nullptr;
+  hr = library->GetTypeInfoOfGuid(IID__CorvaneInterface, &dispatch);
+  CheckHr(hr, S_OK, "type library: _CorvaneInterface");
+  if (FAILED(hr)) {
+    library->Release();
+    return;
+  }
+  TYPEATTR* attr = nullptr;
+  dispatch->GetTypeAttr(&attr);
+  const WORD wanted =
+      TYPEFLAG_FHIDDEN | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FDUAL | TYPEFLAG_FDISPATCHABLE;
+  Check((attr->wTypeFlags & wanted) == wanted, "interface: hidden, nonextensible, dual",
+        "flags " + Hex(attr->wTypeFlags));
+  dispatch->ReleaseTypeAttr(attr);
+
+  // The function table behind the dual interface: five methods in order, all by reference.
+  HREFTYPE vtableRef = 0;
+  ITypeInfo* vtable = nullptr;
+  if (SUCCEEDED(dispatch->GetRefTypeOfImplType(-1, &vtableRef)) &&
+      SUCCEEDED(dispatch->GetRefTypeInfo(vtableRef, &vtable))) {
+    struct Expected {
+      const char* name;
+      VARTYPE last;
+    };
+    const Expected methods[] = {{"CorvaneShowDialog", VT_EMPTY},
+                                {"CorvaneGetPropertyNum", VT_R8},
+                                {"CorvaneSetPropertyNum", VT_R8},
+                                {"CorvaneGetPropertyString", VT_BSTR},
+                                {"CorvaneSetPropertyString", VT_BSTR}};
+    vtable->GetTypeAttr(&attr);
+    Check(attr->cFuncs == 5, "interface: five methods", std::to_string(attr->cFuncs));
+    const UINT count = attr->cFuncs;
+    vtable->ReleaseTypeAttr(attr);
+    for (UINT i = 0; i < count && i < 5; ++i) {
+      FUNCDESC* func = nullptr;
+      vtable->GetFuncDesc(i, &func);
+      BSTR funcName = nullptr;
+      vtable->GetDocumentation(func->memid, &funcName, nullptr, nullptr, nullptr);
+      const std::string label = std::string("interface: method ") + std::to_string(i + 1) + " " +
+                                methods[i].name;
+      bool ok = Utf8(funcName ? funcName : L"") == methods[i].name &&
+                func->elemdescFunc.tdesc.vt == VT_HRESULT;
+      const VARTYPE params[4] = {VT_I2, VT_BSTR, VT_I2, methods[i].last};
+      ok = ok && func->cParams == (i == 0 ? 0 : 4);
+      for (SHORT p = 0; ok && p < func->cParams; ++p) {
+        const ELEMDESC& param = func->lprgelemdescParam[p];
+        ok = param.tdesc.vt == VT_PTR && param.tdesc.lptdesc->vt == params[p] &&
+             (param.paramdesc.wParamFlags & (PARAMFLAG_FIN | PARAMFLAG_FOUT)) ==
+                 (PARAMFLAG_FIN | PARAMFLAG_FOUT);
+      }
+      Check(ok, label);
+      SysFreeString(funcName);
+      vtable->ReleaseFuncDesc(func);
+    }
+    vtable->Release();
+  } else {
+    Check(false, "interface: function table");
+  }
+  dispatch->Release();
+  library->Release();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void CheckInterfaceCalls() {
+  _CorvaneInterface* link = NewLink();
+  Check(link != nullptr, "create Corvane.CorvaneInterface by ProgID");
+  if (link == nullptr) return;
+  short num = 0;
+  short idNum = 0;
+  double number = 0;
+  BSTR id = SysAllocString(L"ABORTLEVEL");
+  BSTR text = SysAllocString(L"");
+
+  struct NullCase {
+    const char* name;
+    std::function<HRESULT()> call;
+  };
+  const NullCase nulls[] = {
+      {"GetPropertyNum Num", [&] { return link->CorvaneGetPropertyNum(nullptr, &id, &idNum, &number); }},
+      {"GetPropertyNum IDString", [&] { return link->CorvaneGetPropertyNum(&num, nullptr, &idNum, &number); }},
+      {"SetPropertyNum IDNum", [&] { return link->CorvaneSetPropertyNum(&num, &id, nullptr, &number); }},
+      {"SetPropertyNum Value", [&] { return link->CorvaneSetPropertyNum(&num, &id, &idNum, nullptr); }},
+      {"GetPropertyString Result", [&] { return link->CorvaneGetPropertyString(&num, &id, &idNum, nullptr); }},
+      {"SetPropertyString Num", [&] { return link->CorvaneSetPropertyString(nullptr, &id, &idNum, &text); }},
+  };
+  for (const NullCase& c : nulls) CheckHr(c.call(), E_POINTER, std::string("null pointer: ") + c.name);
+
+  // A name that matches no row changes nothing and succeeds, whatever IDNum holds.
+  SysReAllocString(&id, L"abortlevel");
+  num = 5;
+  idNum = -7;
+  number = 7.5;
+  CheckHr(link->CorvaneGetPropertyNum(&num, &id, &idNum, &number), S_OK, "unknown name: success");
+  Check(num == 5 && idNum == -7 && number == 7.5, "unknown name: arguments unchanged");
+
+  // A run-time error comes back as its HRESULT, with an error object.
+  SysReAllocString(&id, L"WELLSTATICPRESSURE");
+  num = 1;
+  CheckHr(link->CorvaneGetPropertyNum(&num, &id, &idNum, &number), static_cast<HRESULT>(0x800A0009),
+          "subscript out of range before storage exists");
+  IErrorInfo* error = nullptr;
+  BSTR description = nullptr;
+  if (GetErrorInfo(0, &error) == S_OK) {
+    error->GetDescription(&description);
+    error->Release();
+  }
+  Check(Utf8(description ? description : L"") == "Subscript out of range",
+        "error object describes the failure");
+  SysFreeString(description);
+
+  // Strings: a null BSTR reads as empty; UTF-16 survives the trip through the link's UTF-8,
+  // lone surrogates and embedded NULs included.
+  SysReAllocString(&id, L"MBALMODELNAME");
+  const wchar_t odd[] = {L'M', 0x00E9, 0xD834, 0xDD1E, L' ', 0xD800, L'x', 0, L'y', 0xDFFF};
+  BSTR sent = SysAllocStringLen(odd, 10);
+  HRESULT hr = link->CorvaneSetPropertyString(&num, &id, &idNum, &sent);
+  SysFreeString(sent);
+  BSTR back = nullptr;
+  hr = SUCCEEDED(hr) ? link->CorvaneGetPropertyString(&num, &id, &idNum, &back) : hr;
+  Check(SUCCEEDED(hr) && back != nullptr && SysStringLen(back) == 10 &&
+            std::memcmp(back, odd, sizeof(odd)) == 0,
+        "string round trip without loss", Hex(hr));
+
+  BSTR none = nullptr;
+  hr = link->CorvaneSetPropertyString(&num, &id, &idNum, &none);
+  BSTR empty = SysAllocString(L"not replaced");
+  if (SUCCEEDED(hr)) hr = link->CorvaneGetPropertyString(&num, &id, &idNum, &empty);
+  Check(SUCCEEDED(hr) && SysStringLen(empty) == 0, "null BSTR value reads as empty", Hex(hr));
+  SysFreeString(empty);
+  BSTR nullName = nullptr;
+  number = 3.25;
+  CheckHr(link->CorvaneGetPropertyNum(&num, &nullName, &idNum, &number), S_OK,
+          "null BSTR name: no row, success");
+
+  // All objects on a thread share its link.
+  _CorvaneInterface* other = NewLink();
+  BSTR shared = SysAllocString(L"shared.mbi");
+  link->CorvaneSetPropertyString(&num, &id, &idNum, &shared);
+  BSTR seen = nullptr;
+  if (other != nullptr) other->CorvaneGetPropertyString(&num, &id, &idNum, &seen);
+  Check(seen != nullptr && Utf8(seen) == "shared.mbi", "two objects share the thread's link");
+  SysFreeString(shared);
+  SysFreeString(seen);
+  SysFreeString(back);
+  if (other != nullptr) other->Release();
+  SysFreeString(id);
+  SysFreeString(text);
+  link->Release();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VARIANT RefVariant(VARIANT* inner) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BYREF | VT_VARIANT;
+  v.pvarVal = inner;
+  return v;
+}
+
+void CheckLateBound() {
+  IDispatch* link = nullptr;
+  _CorvaneInterface* early = NewLink();
+  if (early == nullptr) return;
+  early->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&link));
+  early->Release();
+
+  struct NameCase {
+    const wchar_t* name;
+    DISPID id;
+  };
+  const NameCase names[] = {{L"CorvaneShowDialog", 0x60030000},
+                            {L"corvanegetpropertynum", 0x60030001},
+                            {L"CorvaneSetPropertyNum", 0x60030002},
+                            {L"CORVANEGETPROPERTYSTRING", 0x60030003},
+                            {L"CorvaneSetPropertyString", 0x60030004}};
+  for (const NameCase& c : names) {
+    DISPID id = 0;
+    LPOLESTR name = const_cast<LPOLESTR>(c.name);
+    const HRESULT hr = link->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id);
+    Check(SUCCEEDED(hr) && id == c.id, "GetIDsOfNames " + Utf8(c.name));
+  }
+
+  // The script host's way: every variable a reference to a variant.
+  VARIANT num, id, idNum, result;
+  for (VARIANT* v : {&num, &id, &idNum, &result}) VariantInit(v);
+  id.vt = VT_BSTR;
+  id.bstrVal = SysAllocString(L"MBALMODELNAME");
+  result.vt = VT_BSTR;
+  result.bstrVal = SysAllocString(L"late.mbi");
+  VARIANT args[4] = {RefVariant(&result), RefVariant(&idNum), RefVariant(&id), RefVariant(&num)};
+  DISPPARAMS params{args, nullptr, 4, 0};
+  EXCEPINFO exception{};
+  UINT argErr = 0;
+  HRESULT hr = link->Invoke(0x60030004, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                            nullptr, &exception, &argErr);
+  CheckHr(hr, S_OK, "Invoke with VT_BYREF|VT_VARIANT arguments");
+  VariantClear(&result);  // Empty: the get must fill it
+  hr = link->Invoke(0x60030003, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr,
+                    &exception, &argErr);
+  Check(SUCCEEDED(hr) && result.vt == VT_BSTR && Utf8(result.bstrVal) == "late.mbi" &&
+            num.vt == VT_I2 && idNum.vt == VT_I2,
+        "Invoke writes outputs back into referenced variants", Hex(hr));
+
+  // Typed references (as compiled clients pass) are written in their own type.
+  short typedNum = 1;
+  short typedIdNum = 4;
+  double typedResult = 2.5;
+  BSTR typedId = SysAllocString(L"WELLSTATICPRESSURE");
+  VARIANT typed[4];
+  for (VARIANT& v : typed) VariantInit(&v);
+  typed[3].vt = VT_BYREF | VT_I2, typed[3].piVal = &typedNum;
+  typed[2].vt = VT_BYREF | VT_BSTR, typed[2].pbstrVal = &typedId;
+  typed[1].vt = VT_BYREF | VT_I2, typed[1].piVal = &typedIdNum;
+  typed[0].vt = VT_BYREF | VT_R8, typed[0].pdblVal = &typedResult;
+  DISPPARAMS typedParams{typed, nullptr, 4, 0};
+  hr = link->Invoke(0x60030001, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &typedParams,
+                    nullptr, &exception, &argErr);
+  Check(hr == DISP_E_EXCEPTION && exception.scode == static_cast<SCODE>(0x800A0009),
+        "Invoke: a run-time error arrives as DISP_E_EXCEPTION with its code",
+        Hex(hr) + " " + Hex(exception.scode));
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrHelpFile);
+  Check(typedIdNum == 4 && typedResult == 2.5 && Utf8(typedId) == "WELLSTATICPRESSURE",
+        "Invoke: typed references keep what the call did not change");
+  SysFreeString(typedId);
+
+  // Literals by value, a named argument, and the calls that never reach the link.
+  VARIANT literal[4];
+  for (VARIANT& v : literal) VariantInit(&v);
+  literal[3].vt = VT_I4, literal[3].lVal = 0;
+  literal[2].vt = VT_BSTR, literal[2].bstrVal = SysAllocString(L"NOSUCHROW");
+  literal[1].vt = VT_I2, literal[1].iVal = 0;
+  literal[0].vt = VT_R8, literal[0].dblVal = 1.0;
+  DISPPARAMS literalParams{literal, nullptr, 4, 0};
+  CheckHr(link->Invoke(0x60030002, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &literalParams,
+                       nullptr, &exception, &argErr),
+          S_OK, "Invoke with literals by value");
+  DISPID valueName = 3;
+  DISPPARAMS named{literal, &valueName, 4, 1};
+  CheckHr(link->Invoke(0x60030002, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &named, nullptr,
+                       &exception, &argErr),
+          S_OK, "Invoke with a named argument");
+  DISPPARAMS three{literal + 1, nullptr, 3, 0};
+  CheckHr(link->Invoke(0x60030002, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &three, nullptr,
+                       &exception, &argErr),
+          DISP_E_BADPARAMCOUNT, "Invoke with three arguments");
+  VARIANT word;
+  VariantInit(&word);
+  word.vt = VT_BSTR;
+  word.bstrVal = SysAllocString(L"twelve");
+  literal[3] = RefVariant(&word);
+  argErr = 99;
+  hr = link->Invoke(0x60030002, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &literalParams,
+                    nullptr, &exception, &argErr);
+  Check(hr == DISP_E_TYPEMISMATCH && argErr == 3, "Invoke: a Num that is no number",
+        Hex(hr) + " argErr " + std::to_string(argErr));
+  VariantClear(&word);
+  VariantClear(&literal[2]);
+  for (VARIANT* v : {&num, &id, &idNum, &result}) VariantClear(v);
+  link->Release();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+SIZE_T PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof(counters);
+  GetProcessMemoryInfo(GetCurrentProcess(),
+                       reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
+  return counters.PrivateUsage;
+}
+
+void CheckObjectLifetime() {
+  using CanUnload = HRESULT(STDAPICALLTYPE*)();
+  _CorvaneInterface* first = NewLink();  // loads the DLL
+  HMODULE module = GetModuleHandleW(L"Corvane.dll");
+  auto canUnload =
+      module ? reinterpret_cast<CanUnload>(reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow"))) : nullptr;
+  Check(first != nullptr && canUnload != nullptr, "Corvane.dll loaded in process");
+  if (first == nullptr || canUnload == nullptr) return;
+  CheckHr(canUnload(), S_FALSE, "DllCanUnloadNow while an object lives");
+  first->Release();
+  CheckHr(canUnload(), S_OK, "DllCanUnloadNow after the last object");
+
+  IClassFactory* factory = nullptr;
+  CoGetClassObject(CLSID_CorvaneInterface, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                   reinterpret_cast<void**>(&factory));
+  if (factory != nullptr) {
+    factory->LockServer(TRUE);
+    CheckHr(canUnload(), S_FALSE, "DllCanUnloadNow while the server is locked");
+    factory->LockServer(FALSE);
+    IUnknown* outer = reinterpret_cast<IUnknown*>(factory);
+    void* object = nullptr;
+    CheckHr(factory->CreateInstance(outer, IID_IUnknown, &object), CLASS_E_NOAGGREGATION,
+            "class factory refuses aggregation");
+    factory->Release();
+  }
+
+  const auto createAndRelease = [](int count) {
+    int failed = 0;
+    for (int i = 0; i < count; ++i) {
+      _CorvaneInterface* link = NewLink();
+      if (link == nullptr) {
+        ++failed;
+        continue;
+      }
+      link->Release();
+    }
+    return failed;
+  };
+  createAndRelease(500);  // the heap settles
+  const SIZE_T before = PrivateBytes();
+  const int failed = createAndRelease(10000);
+  const SIZE_T after = PrivateBytes();
+  Check(failed == 0, "10000 objects created and released", std::to_string(failed) + " failed");
+  const long growth = static_cast<long>(after) - static_cast<long>(before);
+  Check(growth < 64 * 1024, "no growth in process memory over 10000 objects",
+        std::to_string(growth) + " bytes");
+  CheckHr(canUnload(), S_OK, "DllCanUnloadNow after 10000 objects");
+  CoFreeUnusedLibraries();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void CheckSimulatedServer() {
+  CLSID clsid{};
+  IDispatch* server = nullptr;
+  HRESULT hr = CLSIDFromProgID(L"Corvane.SimulatedServer", &clsid);
+  if (SUCCEEDED(hr)) {
+    hr = CoCreateInstance(clsid, nullptr, CLSCTX_SERVER, IID_IDispatch,
+                          reinterpret_cast<void**>(&server));
+  }
+  CheckHr(hr, S_OK, "create Corvane.SimulatedServer");
+  if (server == nullptr) return;
+  for (const wchar_t* name :
+       {L"DoCommand", L"setvalue", L"GetValue", L"GetLastError", L"GetErrorDescription"}) {
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR text = const_cast<LPOLESTR>(name);
+    Check(SUCCEEDED(server->GetIDsOfNames(IID_NULL, &text, 1, LOCALE_USER_DEFAULT, &id)),
+          "simulated server knows " + Utf8(name));
+  }
+  DISPID id = 0;
+  LPOLESTR text = const_cast<LPOLESTR>(L"GetLastError");
+  server->GetIDsOfNames(IID_NULL, &text, 1, LOCALE_USER_DEFAULT, &id);
+  BSTR app = SysAllocString(L"MBAL");
+  VARIANT arg;
+  VariantInit(&arg);
+  arg.vt = VT_BYREF | VT_BSTR;
+  arg.pbstrVal = &app;
+  DISPPARAMS params{&arg, nullptr, 1, 0};
+  VARIANT result;
+  VariantInit(&result);
+  hr = server->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
+                      &params, &result, nullptr, nullptr);
+  Check(SUCCEEDED(hr) && result.vt == VT_I4, "simulated server answers GetLastError with a code",
+        Hex(hr));
+  SysFreeString(app);
+  server->Release();
+
+  // The explicit step never takes the name from another server.
+  using Install = HRESULT(STDAPICALLTYPE*)(BOOL, LPCWSTR);
+  HMODULE module = GetModuleHandleW(L"CorvaneSim.dll");
+  auto install = module ? reinterpret_cast<Install>(reinterpret_cast<void*>(GetProcAddress(module, "DllInstall"))) : nullptr;
+  Check(install != nullptr, "CorvaneSim.dll exports DllInstall");
+  if (install == nullptr) return;
+  const CLSID otherServer = {0x11111111, 0x2222, 0x3333, {4, 4, 5, 5, 5, 5, 5, 5}};
+  corvane::win::WriteProgId(L"PX32.OpenServer.1", L"another server", otherServer);
+  Check(FAILED(install(TRUE, L"openserver")), "explicit step refuses a name held by another server");
+  install(FALSE, L"openserver");
+  CLSID named{};
+  Check(corvane::win::ClassOfProgId(L"PX32.OpenServer.1", named) &&
+            IsEqualCLSID(named, otherServer),
+        "another server's name is left alone");
+  corvane::win::DeleteKeyTree(HKEY_CLASSES_ROOT, L"PX32.OpenServer.1");
+  CheckHr(install(TRUE, L"openserver"), S_OK, "explicit step takes a free name");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "absent" && argc > 2) {
+    const std::wstring key = corvane::win::WideFromUtf8(argv[2]);
+    Check(!KeyExists(key), std::string("absent: ") + argv[2]);
+    return g_failures;
+  }
+  if (mode == "unregistered") {
+    for (const std::wstring& key : OurKeys()) Check(!KeyExists(key), "removed: " + Utf8(key));
+    return g_failures;
+  }
+  if (mode != "registered") {
+    std::fprintf(stderr, "usage: corvane-com-checks registered|unregistered|absent KEY\n");
+    return 100;
+  }
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  CheckRegistration();
+  CheckTypeLibrary();
+  CheckInterfaceCalls();
+  CheckLateBound();
+  CheckObjectLifetime();
+  CheckSimulatedServer();
+  CoUninitialize();
+  std::fflush(stdout);
+  return g_failures;
+}

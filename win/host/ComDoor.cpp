@@ -9,6 +9,7 @@
 #include "ComModule.h"
 #include "ComStrings.h"
 #include "Corvane_h.h"
+#include "DialogRendering.h"
 #include "ServerDispatch.h"
 
 namespace corvane::win {
@@ -82,7 +83,26 @@ class ComDoor : public host::LinkDoor {
   ComDoor(const ComDoor&) = delete;
   ComDoor& operator=(const ComDoor&) = delete;
 
-  HResult ShowDialog(std::vector<std::string>&) override { return link_->CorvaneShowDialog(); }
+  HResult ShowDialog(std::vector<std::string>& rendering) override {
+    const HRESULT hr = link_->CorvaneShowDialog();
+    rendering.clear();
+    ICorvaneDialogRendering* dialog = nullptr;
+    if (FAILED(link_->QueryInterface(IID_ICorvaneDialogRendering,
+                                     reinterpret_cast<void**>(&dialog)))) {
+      return hr;
+    }
+    BSTR lines = nullptr;
+    if (SUCCEEDED(dialog->RenderDialog(&lines))) {
+      const std::string text = Utf8FromBstr(lines);
+      std::size_t start = 0;
+      for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        rendering.push_back(text.substr(start, end - start));
+      }
+    }
+    SysFreeString(lines);
+    dialog->Release();
+    return hr;
+  }
 
   HResult GetPropertyNum(std::int16_t& Num, std::string& IDString, std::int16_t& IDNum,
                          double& Result) override {

@@ -1,0 +1,2 @@
+' placeholder
+WScript.Quit 0

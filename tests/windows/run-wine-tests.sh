@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The Windows lane's tests, under 32-bit Wine, through real COM:
+#   tests/windows/run-wine-tests.sh BUILD_DIR_NATIVE BUILD_DIR_WIN
+# A fresh prefix under BUILD_DIR_WIN; regsvr32 of Corvane.dll and CorvaneSim.dll; the COM checks
+# (type library, registration, by-reference calls, late binding, 10000 objects); every session
+# script through corvane-host.exe, whose output must equal NAME.expected and the native
+# tool's output; the VBScript host; and the unregistration.
+set -u
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 BUILD_DIR_NATIVE BUILD_DIR_WIN" >&2
+  exit 2
+fi
+native=$(cd "$1" && pwd)
+win=$(cd "$2" && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+started=$(date +%s)
+
+export WINEPREFIX="$win/wineprefix"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
+export LANG=en_US.UTF-8
+unset LC_ALL DISPLAY WAYLAND_DISPLAY
+logs="$win/wine-tests"
+rm -rf "$WINEPREFIX" "$logs"
+mkdir -p "$logs/sessions"
+
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); echo "ok $1"; }
+fail() { failed=$((failed + 1)); echo "FAIL $1${2:+: $2}"; }
+
+# Windows path of a file on the Unix side (Wine's drive Z: is /).
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+# Wine's service processes inherit the output of whoever starts the server: start it once,
+# detached from every pipe, and stop it at the end whatever happens.
+wineserver -p >/dev/null 2>&1 </dev/null
+trap 'wineserver -k >/dev/null 2>&1 </dev/null' EXIT
+
+# wine_run SECONDS LOG COMMAND...: a Wine command with a time limit, output to LOG.
+wine_run() {
+  local limit=$1 log=$2
+  shift 2
+  timeout "$limit" wine "$@" >"$log" 2>&1 </dev/null
+}
+
+bin="$win/win"
+for file in Corvane.dll CorvaneSim.dll corvane-host.exe corvane-com-checks.exe; do
+  if [ ! -f "$bin/$file" ]; then
+    fail "build: $file" "missing in $bin"
+  fi
+done
+
+if wine_run 300 "$logs/wineboot.log" wineboot --init; then
+  pass "fresh 32-bit prefix"
+else
+  fail "fresh 32-bit prefix" "see $logs/wineboot.log"
+fi
+
+regsvr() {  # regsvr NAME ARGS...
+  local name=$1
+  shift
+  if wine_run 60 "$logs/regsvr32.log" regsvr32 /s "$@"; then pass "$name"; else fail "$name" "exit $?"; fi
+}
+checks() {  # checks LOGNAME ARGS...: each line of the check program is one test
+  local log="$logs/$1.log"
+  shift
+  timeout 300 wine "$bin/corvane-com-checks.exe" "$@" >"$log" 2>"$log.stderr" </dev/null
+  local status=$?
+  while IFS= read -r line; do
+    case "$line" in
+      "ok "*) pass "${line#ok }" ;;
+      "FAIL "*) fail "${line#FAIL }" ;;
+    esac
+  done < <(tr -d '\r' <"$log")
+  if [ $status -ne 0 ] && ! grep -q '^FAIL' "$log"; then fail "corvane-com-checks $*" "exit $status"; fi
+}
+
+regsvr "regsvr32 Corvane.dll" "$(winpath "$bin/Corvane.dll")"
+regsvr "regsvr32 CorvaneSim.dll" "$(winpath "$bin/CorvaneSim.dll")"
+checks plain-registration absent PX32.OpenServer.1  # never taken without the explicit step
+regsvr "regsvr32 /i:openserver CorvaneSim.dll" /i:openserver "$(winpath "$bin/CorvaneSim.dll")"
+checks com-checks registered
+
+# Every session script through the DLL, compared with the expected output and the native tool.
+run_session() {
+  local script=$1
+  local base=${script%.session}
+  local dir
+  dir=$(dirname "$script")
+  local name=${base#"$source_dir/tests/sessions/"}
+  local out="$logs/sessions/${name//\//__}"
+  local args=() expected_status=0
+  if [ -f "$base.args" ]; then
+    local line
+    line=$(tr -d '\r' <"$base.args")
+    line=${line//@DIR@/$dir}
+    read -r -a args <<<"$line"
+  fi
+  if [ -f "$base.status" ]; then expected_status=$(tr -d ' \r\n' <"$base.status"); fi
+  (cd "$dir" && timeout 120 wine "$bin/corvane-host.exe" replay "${args[@]}" "$script" \
+    >"$out.wine" 2>"$out.wine.err" </dev/null)
+  local status=$?
+  if [ -x "$native/tools/corvane-host/corvane-host" ]; then
+    (cd "$dir" && timeout 60 "$native/tools/corvane-host/corvane-host" replay "${args[@]}" \
+      "$script" >"$out.native" 2>/dev/null </dev/null)
+  fi
+  if [ "$status" != "$expected_status" ]; then
+    echo "FAIL session/$name: exit status $status, expected $expected_status ($out.wine.err)"
+  elif ! cmp -s "$out.wine" "$base.expected"; then
+    echo "FAIL session/$name: output differs from $name.expected (diff $out.wine $base.expected)"
+  elif [ -f "$out.native" ] && ! cmp -s "$out.wine" "$out.native"; then
+    echo "FAIL session/$name: output differs from the native lane's ($out.native)"
+  else
+    echo "ok session/$name"
+  fi
+}
+export -f run_session
+export source_dir logs bin native
+
+mapfile -t sessions < <(find "$source_dir/tests/sessions" -name '*.session' 2>/dev/null | sort)
+if [ ${#sessions[@]} -gt 0 ]; then
+  while IFS= read -r line; do
+    case "$line" in
+      "ok "*) pass "${line#ok }" ;;
+      "FAIL "*) fail "${line#FAIL }" ;;
+    esac
+  done < <(printf '%s\n' "${sessions[@]}" | xargs -d '\n' -P "$(nproc)" -I{} bash -c 'run_session "$1"' _ {} | sort)
+fi
+
+# A script host: VBScript through IDispatch, variables by reference.
+vbs="$source_dir/tests/windows/host-session.vbs"
+if timeout 120 wine cscript //nologo "$(winpath "$vbs")" >"$logs/vbscript.log" 2>&1 </dev/null; then
+  pass "VBScript host: layers, a short prediction, by-reference results"
+else
+  fail "VBScript host" "exit $?; $(tr -d '\r' <"$logs/vbscript.log" | tail -3 | tr '\n' ' ')"
+fi
+
+regsvr "regsvr32 /u /i:openserver CorvaneSim.dll" /u /i:openserver "$(winpath "$bin/CorvaneSim.dll")"
+regsvr "regsvr32 /u CorvaneSim.dll" /u "$(winpath "$bin/CorvaneSim.dll")"
+regsvr "regsvr32 /u Corvane.dll" /u "$(winpath "$bin/Corvane.dll")"
+checks com-unregistered unregistered
+
+echo "Wine lane: $(($(date +%s) - started)) s; logs in $logs"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
