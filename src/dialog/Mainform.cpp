@@ -4,7 +4,6 @@
 #include <exception>
 #include <utility>
 
-#include "dialog/TemporaryFormatNumber.h"
 #include "interface/RuntimeError.h"
 #include "state/Messages.h"
 

@@ -1,6 +1,5 @@
 // The developer test panel of the link dialog: buttons that drive the link without a host.
 #include "dialog/Mainform.h"
-#include "dialog/TemporaryFormatNumber.h"
 #include "interface/RuntimeError.h"
 #include "keywords/InflowTableBuilder.h"
 #include "mbal/Discovery.h"
