@@ -66,7 +66,7 @@ TEST_F(MappingSheet, OldRowsAreClearedWhenTheRegistryShrinks) {
   AddHostLayer(1, "W", "only");
   EXPECT_EQ(SheetRow(1)[1], "only");
   EXPECT_EQ(SheetRow(3), Cells(10, ""));
-  EXPECT_EQ(form().vaSpread_maininfosheet.Cells().size(), 6u);
+  EXPECT_EQ(form().vaSpread_maininfosheet.Cells().size(), 5u);  // no main code in row 1
 }
 
 TEST_F(MappingSheet, ANegativeMbalWellNumberFailsTheRestoreWithError9) {
