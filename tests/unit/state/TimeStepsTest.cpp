@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+#include <cmath>
+
 #include "support/LinkDoor.h"
 
 namespace corvane {
