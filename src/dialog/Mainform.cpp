@@ -30,7 +30,7 @@ constexpr double kScfPerSm3 = 35.315;
 constexpr double kPsiPerBar = 14.5038;
 constexpr double kGasRateScale = 1000000.0;
 
-// The text of a net well named by a host layer's well number, whose sign does not count.
+// The net well a host layer belongs to: its well number without the sign.
 long WellOf(std::int16_t hostLayerWell) {
   return std::labs(static_cast<long>(hostLayerWell));
 }
@@ -81,7 +81,7 @@ void Mainform::RestoreAllValuesToForm() {
   MBALmodelname = link_.MbalModelName;
   MBALResultsSaveFileText = link_.MbalResultsFileName;
   StartDateOfPrediction = link_.PredictionStartDate;
-  Caption = link_.SimulationRunning != 0 ? kCaptionSimulationPaused : kCaption;
+  Caption = link_.SimulationRunning != 0 ? kDialogCaptionPaused : kDialogCaption;
   FillMappingSheet();
   UpdateListBoxes();
 }

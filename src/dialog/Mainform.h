@@ -12,8 +12,8 @@
 
 namespace corvane {
 
-inline constexpr const char* kCaption = "Corvane Interface";
-inline constexpr const char* kCaptionSimulationPaused = "Corvane Interface  : SIMULATION PAUSED...";
+inline constexpr const char* kDialogCaption = "Corvane Interface";
+inline constexpr const char* kDialogCaptionPaused = "Corvane Interface  : SIMULATION PAUSED...";
 inline constexpr const char* kBrowseFilter = "All Files (*.*)|*.*|MBAL models (*.MB*)|*.MB?|";
 // The filter entry preselected in the file chooser ("MBAL models"), counted from 1.
 inline constexpr int kBrowseFilterIndex = 2;
@@ -49,7 +49,7 @@ class Mainform {
   std::int16_t TimeToDisplayDataFor = 0;
 
   // What the controls hold.
-  std::string Caption = kCaption;
+  std::string Caption = kDialogCaption;
   std::string MBALmodelname;            // text box
   std::string MBALResultsSaveFileText;  // text box
   std::string StartDateOfPrediction;    // label caption

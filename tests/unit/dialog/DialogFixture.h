@@ -8,7 +8,7 @@
 
 #include "dialog/Mainform.h"
 #include "state/Messages.h"
-#include "state/Sizing.h"
+#include "state/Sizing.h"  // the built-in default paths
 #include "support/LinkDoor.h"
 
 namespace corvane::testing {
@@ -54,8 +54,8 @@ class TestView : public DialogView {
   }
 };
 
-// A link with test services, brought to the state the link's initialisation leaves (without a
-// server), and helpers to register layers and time steps as a host would.
+// A link with test services and helpers to initialise it and register layers and time steps as
+// a host would.
 class DialogTest : public ::testing::Test {
  protected:
   DialogTest() : link(Services()) {}
@@ -73,19 +73,11 @@ class DialogTest : public ::testing::Test {
   LinkState& state() { return link.state(); }
   Mainform& form() { return link.link.Dialog(); }
 
-  // The defaults of the link's initialisation that the dialog reads.
+  // The link's initialisation, as the host sends it; the messages about the missing server are
+  // deleted.
   void Initialise() {
-    state().TimeInterval = 30.0;
-    state().UnitSystem = 1;
-    state().MaxLayers = kDefaultMaxLayers;
-    state().NumHostLayers = state().NumNetWells = 0;
-    state().NumMbalLayers = state().NumMbalWells = 0;
-    state().CurrentTimeStep = state().MaxTimeStep = 0;
-    link.link.SetDisplaySelection(1, 1);
-    state().SimulationRunning = kFalse;
-    state().MbalModelName = kDefaultModelName;
-    state().MbalResultsFileName = kDefaultResultsFileName;
-    ResizeStorage(state());
+    link.Set("INITIALISECORVANE");
+    link.Set("DELETEALLTEXTSTRINGS");
   }
 
   // Host layer named layer of net well well; its net well gets the name wellName.
