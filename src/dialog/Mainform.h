@@ -87,7 +87,7 @@ class Mainform {
   // The close box: ends the modal display without storing anything.
   void Close();
 
-  // Events of Part 5.1.
+  // Events of the settings exchange and the start date.
   void OK_Click();
   void BrowseForModelName_Click();
   void BrowseForResultFile_Click();
