@@ -13,8 +13,8 @@
 #include "ComOpenServer.h"
 #include "ComStrings.h"
 #include "Corvane_h.h"
-#include "DialogRendering.h"
 #include "DispArgs.h"
+#include "ReplaySupport.h"
 #include "SystemServices.h"
 #include "interface/CorvaneInterface.h"
 #include "interface/Link.h"
@@ -98,7 +98,7 @@ using StringMethod = HResult (CorvaneInterface::*)(std::int16_t&, std::string&, 
 
 class CorvaneObject : public _CorvaneInterface,
                       public ISupportErrorInfo,
-                      public ICorvaneDialogRendering {
+                      public ICorvaneReplaySupport {
  public:
   CorvaneObject() : link_(ThreadLink()), core_(link_) { g_count.ObjectCreated(); }
   virtual ~CorvaneObject() { g_count.ObjectDestroyed(); }
@@ -111,8 +111,8 @@ class CorvaneObject : public _CorvaneInterface,
       *object = static_cast<_CorvaneInterface*>(this);
     } else if (IsEqualIID(riid, IID_ISupportErrorInfo)) {
       *object = static_cast<ISupportErrorInfo*>(this);
-    } else if (IsEqualIID(riid, IID_ICorvaneDialogRendering)) {
-      *object = static_cast<ICorvaneDialogRendering*>(this);
+    } else if (IsEqualIID(riid, IID_ICorvaneReplaySupport)) {
+      *object = static_cast<ICorvaneReplaySupport*>(this);
     } else {
       *object = nullptr;
       return E_NOINTERFACE;
@@ -132,7 +132,7 @@ class CorvaneObject : public _CorvaneInterface,
     return IsEqualIID(riid, IID__CorvaneInterface) ? S_OK : S_FALSE;
   }
 
-  // ICorvaneDialogRendering
+  // ICorvaneReplaySupport
   HRESULT STDMETHODCALLTYPE RenderDialog(BSTR* lines) override {
     if (lines == nullptr) return E_POINTER;
     *lines = nullptr;
@@ -140,6 +140,13 @@ class CorvaneObject : public _CorvaneInterface,
       std::string text;
       for (const std::string& line : link_.Dialog().Render()) text += line + '\n';
       *lines = BstrFromUtf8(text);
+      return S_OK;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE EndLink() override {
+    return Guarded([&] {
+      link_.state.ServerObject.reset();
+      link_.state.ServerActive = 0;
       return S_OK;
     });
   }

@@ -64,17 +64,21 @@ regsvr() {  # regsvr NAME ARGS...
   shift
   if wine_run 60 "$logs/regsvr32.log" regsvr32 /s "$@"; then pass "$name"; else fail "$name" "exit $?"; fi
 }
-checks() {  # checks LOGNAME ARGS...: each line of the check program is one test
-  local log="$logs/$1.log"
-  shift
-  timeout 300 wine "$bin/corvane-com-checks.exe" "$@" >"$log" 2>"$log.stderr" </dev/null
-  local status=$?
+# count LOG: each "ok NAME" or "FAIL NAME" line of a test program's output is one test.
+count() {
   while IFS= read -r line; do
     case "$line" in
       "ok "*) pass "${line#ok }" ;;
       "FAIL "*) fail "${line#FAIL }" ;;
     esac
-  done < <(tr -d '\r' <"$log")
+  done < <(tr -d '\r' <"$1")
+}
+checks() {  # checks LOGNAME ARGS...
+  local log="$logs/$1.log"
+  shift
+  timeout 300 wine "$bin/corvane-com-checks.exe" "$@" >"$log" 2>"$log.stderr" </dev/null
+  local status=$?
+  count "$log"
   if [ $status -ne 0 ] && ! grep -q '^FAIL' "$log"; then fail "corvane-com-checks $*" "exit $status"; fi
 }
 
@@ -121,21 +125,20 @@ export -f run_session
 export source_dir logs bin native
 
 mapfile -t sessions < <(find "$source_dir/tests/sessions" -name '*.session' 2>/dev/null | sort)
-if [ ${#sessions[@]} -gt 0 ]; then
-  while IFS= read -r line; do
-    case "$line" in
-      "ok "*) pass "${line#ok }" ;;
-      "FAIL "*) fail "${line#FAIL }" ;;
-    esac
-  done < <(printf '%s\n' "${sessions[@]}" | xargs -d '\n' -P "$(nproc)" -I{} bash -c 'run_session "$1"' _ {} | sort)
-fi
+printf '%s\n' "${sessions[@]}" | grep . |
+  xargs -r -d '\n' -P "$(nproc)" -I{} bash -c 'run_session "$1"' _ {} | sort >"$logs/sessions.log"
+count "$logs/sessions.log"
 
 # A script host: VBScript through IDispatch, variables by reference.
 vbs="$source_dir/tests/windows/host-session.vbs"
-if timeout 120 wine cscript //nologo "$(winpath "$vbs")" >"$logs/vbscript.log" 2>&1 </dev/null; then
-  pass "VBScript host: layers, a short prediction, by-reference results"
-else
-  fail "VBScript host" "exit $?; $(tr -d '\r' <"$logs/vbscript.log" | tail -3 | tr '\n' ' ')"
+timeout 120 wine cscript //nologo "$(winpath "$vbs")" >"$logs/vbscript.log" 2>"$logs/vbscript.stderr" </dev/null
+status=$?
+sed -i 's/^\(ok\|FAIL\) /\1 VBScript: /' "$logs/vbscript.log"
+count "$logs/vbscript.log"
+if [ $status -ne 0 ] && ! grep -q '^FAIL' "$logs/vbscript.log"; then
+  fail "VBScript host" "exit $status; see $logs/vbscript.stderr"
+elif ! grep -q '^0 failed' <(tr -d '\r' <"$logs/vbscript.log"); then
+  fail "VBScript host ran to its end" "see $logs/vbscript.log"
 fi
 
 regsvr "regsvr32 /u /i:openserver CorvaneSim.dll" /u /i:openserver "$(winpath "$bin/CorvaneSim.dll")"

@@ -9,7 +9,7 @@
 #include "ComModule.h"
 #include "ComStrings.h"
 #include "Corvane_h.h"
-#include "DialogRendering.h"
+#include "ReplaySupport.h"
 #include "ServerDispatch.h"
 
 namespace corvane::win {
@@ -76,6 +76,11 @@ class ComDoor : public host::LinkDoor {
   }
 
   ~ComDoor() override {
+    // The session ends as the native tool's does: its link lets the server go.
+    if (ICorvaneReplaySupport* support = Support()) {
+      support->EndLink();
+      support->Release();
+    }
     link_->Release();
     CoRevokeClassObject(cookie_);
   }
@@ -86,13 +91,10 @@ class ComDoor : public host::LinkDoor {
   HResult ShowDialog(std::vector<std::string>& rendering) override {
     const HRESULT hr = link_->CorvaneShowDialog();
     rendering.clear();
-    ICorvaneDialogRendering* dialog = nullptr;
-    if (FAILED(link_->QueryInterface(IID_ICorvaneDialogRendering,
-                                     reinterpret_cast<void**>(&dialog)))) {
-      return hr;
-    }
+    ICorvaneReplaySupport* support = Support();
+    if (support == nullptr) return hr;
     BSTR lines = nullptr;
-    if (SUCCEEDED(dialog->RenderDialog(&lines))) {
+    if (SUCCEEDED(support->RenderDialog(&lines))) {
       const std::string text = Utf8FromBstr(lines);
       std::size_t start = 0;
       for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -100,7 +102,7 @@ class ComDoor : public host::LinkDoor {
       }
     }
     SysFreeString(lines);
-    dialog->Release();
+    support->Release();
     return hr;
   }
 
@@ -141,6 +143,12 @@ class ComDoor : public host::LinkDoor {
   }
 
  private:
+  ICorvaneReplaySupport* Support() {
+    ICorvaneReplaySupport* support = nullptr;
+    link_->QueryInterface(IID_ICorvaneReplaySupport, reinterpret_cast<void**>(&support));
+    return support;
+  }
+
   DWORD cookie_ = 0;
   _CorvaneInterface* link_ = nullptr;
 };
