@@ -137,6 +137,11 @@ Check GetStr("PUSHSTRING", 3) <> secondRow, "layer 3 of another well answers dif
 Check GetNum("LAYEROILRATE2", 1) = 0, "the new time step starts with no rate"
 num = 1
 Check GetNumInNum("GETNUMBEROFTEXTSTRINGS") = 0, "no messages"
+' Literals pass by value and still work.
+link.CorvaneSetPropertyString 0, "MBALRESULTSFILENAME", 0, ""
+CheckCall "literals by value"
+Check GetStr("MBALRESULTSFILENAME", 0) = "", "results file name set from a literal (no results file)"
+
 SetNum "SIMULATIONFINISHED", 0, 0
 Check GetNumInNum("ABORTLEVEL") = 0, "no server failure during the prediction"
 
@@ -146,11 +151,6 @@ link.CorvaneGetPropertyNum num, "WELLSTATICPRESSURE", idnum, result
 Check Err.Number = 9, "subscript out of range arrives as error 9 (got " & Err.Number & ")"
 Err.Clear
 Check result = 1.5, "the failed call leaves Result as it was"
-
-' Literals pass by value and still work.
-link.CorvaneSetPropertyString 0, "MBALRESULTSFILENAME", 0, ""
-CheckCall "literals by value"
-Check GetStr("MBALRESULTSFILENAME", 0) = "", "results file name set from a literal"
 
 SetNum "UNINITIALISESERVER", 0, 0
 Check GetNumInNum("SERVERSTATUS") = 1, "server released"

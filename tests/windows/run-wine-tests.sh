@@ -131,7 +131,8 @@ count "$logs/sessions.log"
 
 # A script host: VBScript through IDispatch, variables by reference.
 vbs="$source_dir/tests/windows/host-session.vbs"
-timeout 120 wine cscript //nologo "$(winpath "$vbs")" >"$logs/vbscript.log" 2>"$logs/vbscript.stderr" </dev/null
+(cd "$logs" && timeout 120 wine cscript //nologo "$(winpath "$vbs")" >vbscript.log \
+  2>vbscript.stderr </dev/null)
 status=$?
 sed -i 's/^\(ok\|FAIL\) /\1 VBScript: /' "$logs/vbscript.log"
 count "$logs/vbscript.log"
