@@ -6,4 +6,6 @@ void Mainform::UpdateListBoxes() {}
 
 void Mainform::ShowModal() {}
 
+std::vector<std::string> Mainform::Render() const { return {}; }
+
 }  // namespace corvane

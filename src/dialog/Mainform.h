@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "state/LinkState.h"
 
@@ -17,6 +19,8 @@ class Mainform {
   void UpdateListBoxes();
   // Opens the dialog as CorvaneShowDialog does and returns when it is closed.
   void ShowModal();
+  // What the dialog displays, one line each.
+  std::vector<std::string> Render() const;
 
  private:
   LinkState& link_;

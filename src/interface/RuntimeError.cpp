@@ -35,6 +35,11 @@ std::int16_t RoundToInt16(double x) {
   return static_cast<std::int16_t>(rounded);
 }
 
+std::int16_t AbsInt16(std::int16_t x) {
+  if (x == -32768) Raise(kErrorOverflow);
+  return static_cast<std::int16_t>(x < 0 ? -x : x);
+}
+
 std::int16_t ToInt16(long value) {
   if (value < -32768 || value > 32767) Raise(kErrorOverflow);
   return static_cast<std::int16_t>(value);

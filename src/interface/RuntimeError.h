@@ -37,6 +37,9 @@ class RuntimeError : public std::exception {
 // x rounded to the nearest integer, ties to even; error 6 outside -32768..32767.
 std::int16_t RoundToInt16(double x);
 
+// |x| of a 16-bit integer; error 6 for -32768, whose absolute value does not fit.
+std::int16_t AbsInt16(std::int16_t x);
+
 // A 16-bit count or index computed in wider arithmetic; error 6 when it does not fit.
 std::int16_t ToInt16(long value);
 

@@ -1,1 +1,21 @@
-int main() { return 0; }
+// corvane-host: drives the link as a host would.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Replay.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help") {
+    std::cerr << "usage: corvane-host replay [--server sim|none|script:FILE] [--trace] "
+                 "[--fail-call N] SESSION\n";
+    return args.empty() ? 1 : 0;
+  }
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (args[0] == "replay") {
+    return corvane::host::ReplayMain(rest, corvane::host::MakeNativeDoor, std::cout, std::cerr);
+  }
+  std::cerr << "corvane-host: unknown command \"" << args[0] << "\"\n";
+  return 1;
+}
