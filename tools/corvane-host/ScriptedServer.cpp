@@ -8,76 +8,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "SessionLexer.h"
+
 namespace corvane::host {
 
 namespace {
 
-struct Token {
-  std::string text;
-};
-
 [[noreturn]] void Malformed(const std::string& fileName, int line, const std::string& what) {
   throw std::runtime_error(fileName + ": line " + std::to_string(line) + ": " + what);
-}
-
-// Splits one line into bare and quoted tokens, as a session script is split.
-std::vector<Token> Tokenize(const std::string& line, const std::string& fileName, int lineNo) {
-  std::vector<Token> tokens;
-  std::size_t i = 0;
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (i < line.size()) {
-    if (blank(line[i])) {
-      ++i;
-      continue;
-    }
-    Token token;
-    if (line[i] == '"') {
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        const char c = line[i++];
-        if (c == '"') {
-          closed = true;
-          break;
-        }
-        if (c != '\\') {
-          token.text += c;
-          continue;
-        }
-        if (i >= line.size()) break;
-        switch (line[i++]) {
-          case '"':
-            token.text += '"';
-            break;
-          case '\\':
-            token.text += '\\';
-            break;
-          case 'n':
-            token.text += '\n';
-            break;
-          case 't':
-            token.text += '\t';
-            break;
-          case 'r':
-            token.text += '\r';
-            break;
-          default:
-            Malformed(fileName, lineNo, "unknown escape in a quoted string");
-        }
-      }
-      if (!closed) Malformed(fileName, lineNo, "missing closing quote");
-      if (i < line.size() && !blank(line[i])) {
-        Malformed(fileName, lineNo, "text directly after a quoted string");
-      }
-    } else {
-      while (i < line.size() && !blank(line[i])) {
-        if (line[i] == '"') Malformed(fileName, lineNo, "a quote inside bare text");
-        token.text += line[i++];
-      }
-    }
-    tokens.push_back(std::move(token));
-  }
-  return tokens;
 }
 
 std::int32_t ParseCode(const std::string& text, const std::string& fileName, int lineNo) {
@@ -148,9 +86,15 @@ ServerScript ParseServerScript(const std::string& text, const std::string& fileN
   while (std::getline(lines, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string::npos || line[first] == '#') continue;
-    const std::vector<Token> tokens = Tokenize(line, fileName, lineNo);
+    std::vector<Token> tokens;
+    std::string error;
+    if (!LexLine(line, tokens, error)) Malformed(fileName, lineNo, error);
+    if (tokens.empty()) continue;
+    for (const Token& token : tokens) {
+      if (token.kind == Token::Kind::KeyQuoted) {
+        Malformed(fileName, lineNo, "a keyword argument in a server directive: " + token.key);
+      }
+    }
     const std::string& directive = tokens[0].text;
     const auto expect = [&](std::size_t count) {
       if (tokens.size() != count) {

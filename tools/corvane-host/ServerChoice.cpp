@@ -1,10 +1,9 @@
 #include "ServerChoice.h"
 
-#include <charconv>
-#include <cmath>
 #include <stdexcept>
 
 #include "ScriptedServer.h"
+#include "TextFormat.h"
 #include "sim/SimulatedServer.h"
 
 namespace corvane::host {
@@ -58,7 +57,7 @@ class FailingServer : public OpenServer {
     return kInjectedCode;
   }
   std::string GetErrorDescription(std::int32_t code) override {
-    if (code == kInjectedCode && counter_->calls >= counter_->failCall) {
+    if (code == kInjectedCode && counter_->failCall > 0 && counter_->calls >= counter_->failCall) {
       return "injected failure at call " + std::to_string(counter_->failCall);
     }
     return inner_->GetErrorDescription(code);
@@ -89,39 +88,6 @@ class FailingFactory : public OpenServerFactory {
 
 // ---- --trace ----
 
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out + "\"";
-}
-
-std::string Number(double value) {
-  if (std::isnan(value)) return "nan";
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-}
-
 constexpr const char* kPrefix = "  os: ";
 
 class TracingServer : public OpenServer {
@@ -132,30 +98,30 @@ class TracingServer : public OpenServer {
 
   std::int32_t DoCommand(const std::string& command) override {
     const std::int32_t code = inner_->DoCommand(command);
-    out_ << kPrefix << "DoCommand " << Quoted(command) << " -> " << code << '\n';
+    out_ << kPrefix << "DoCommand " << Quote(command) << " -> " << code << '\n';
     return code;
   }
   void SetValue(const std::string& tag, std::int16_t value) override {
     inner_->SetValue(tag, value);
-    out_ << kPrefix << "SetValue " << Quoted(tag) << " i16 " << value << '\n';
+    out_ << kPrefix << "SetValue " << Quote(tag) << " i16 " << value << '\n';
   }
   void SetValue(const std::string& tag, double value) override {
     inner_->SetValue(tag, value);
-    out_ << kPrefix << "SetValue " << Quoted(tag) << " f64 " << Number(value) << '\n';
+    out_ << kPrefix << "SetValue " << Quote(tag) << " f64 " << NumberText(value) << '\n';
   }
   std::string GetValue(const std::string& tag) override {
     std::string text = inner_->GetValue(tag);
-    out_ << kPrefix << "GetValue " << Quoted(tag) << " -> " << Quoted(text) << '\n';
+    out_ << kPrefix << "GetValue " << Quote(tag) << " -> " << Quote(text) << '\n';
     return text;
   }
   std::int32_t GetLastError(const std::string& appName) override {
     const std::int32_t code = inner_->GetLastError(appName);
-    out_ << kPrefix << "GetLastError " << Quoted(appName) << " -> " << code << '\n';
+    out_ << kPrefix << "GetLastError " << Quote(appName) << " -> " << code << '\n';
     return code;
   }
   std::string GetErrorDescription(std::int32_t code) override {
     std::string text = inner_->GetErrorDescription(code);
-    out_ << kPrefix << "GetErrorDescription " << code << " -> " << Quoted(text) << '\n';
+    out_ << kPrefix << "GetErrorDescription " << code << " -> " << Quote(text) << '\n';
     return text;
   }
 
@@ -170,7 +136,7 @@ class TracingFactory : public OpenServerFactory {
       : inner_(std::move(inner)), out_(out) {}
   std::unique_ptr<OpenServer> Create(const std::string& progId) override {
     auto server = inner_->Create(progId);
-    out_ << kPrefix << "create " << Quoted(progId) << " -> " << (server ? "ok" : "failed") << '\n';
+    out_ << kPrefix << "create " << Quote(progId) << " -> " << (server ? "ok" : "failed") << '\n';
     if (!server) return nullptr;
     return std::make_unique<TracingServer>(std::move(server), out_);
   }

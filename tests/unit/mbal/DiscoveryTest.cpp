@@ -64,8 +64,8 @@ TEST(GetWellAndLayerNames, GivesEveryLayerOfEveryWellASlotInMbalOrder) {
     SCOPED_TRACE(c.wells.size());
     FakeLink f;
     InitialiseLink(f.link, f.dialog);
-    Model(f, c.wells);
     for (int run = 0; run < 2; ++run) {  // a second run rebuilds the same slots
+      Model(f, c.wells);
       GetWellAndLayerNames(f.link, f.dialog);
       EXPECT_EQ(f.link.NumMbalWells, static_cast<int>(c.wells.size()));
       for (std::size_t w = 0; w < c.wells.size(); ++w) {

@@ -146,7 +146,8 @@ TEST(CreatePushStrings, AppendsTheLinesOfEachCase) {
       EXPECT_EQ(f.link.TextStrings[2], warning);
       EXPECT_EQ(f.link.TextTypes[2], "EVENT");
       if (c.kinds.size() == 2) {
-        EXPECT_EQ(Lines(f.link)[1].substr(0, 25), "RATE LGR bbl/mmscf = .00");
+        EXPECT_EQ(Lines(f.link)[1], c.kinds[1] == "wgr" ? "RATE LGR bbl/mmscf = .00 wcut =100.0"
+                                                        : "RATE LGR bbl/mmscf = .00");
       }
     } else {
       EXPECT_EQ(f.link.NumTextStrings, 0);
