@@ -90,11 +90,17 @@ class FailingFactory : public OpenServerFactory {
 
 constexpr const char* kPrefix = "  os: ";
 
+// Whether the session is still running: the objects a link still holds when its session ends
+// are not released by the link, so their teardown is not traced.
+using SessionLive = std::shared_ptr<bool>;
+
 class TracingServer : public OpenServer {
  public:
-  TracingServer(std::unique_ptr<OpenServer> inner, std::ostream& out)
-      : inner_(std::move(inner)), out_(out) {}
-  ~TracingServer() override { out_ << kPrefix << "release\n"; }
+  TracingServer(std::unique_ptr<OpenServer> inner, std::ostream& out, SessionLive live)
+      : inner_(std::move(inner)), out_(out), live_(std::move(live)) {}
+  ~TracingServer() override {
+    if (*live_) out_ << kPrefix << "release\n";
+  }
 
   std::int32_t DoCommand(const std::string& command) override {
     const std::int32_t code = inner_->DoCommand(command);
@@ -128,22 +134,25 @@ class TracingServer : public OpenServer {
  private:
   std::unique_ptr<OpenServer> inner_;
   std::ostream& out_;
+  SessionLive live_;
 };
 
 class TracingFactory : public OpenServerFactory {
  public:
   TracingFactory(std::unique_ptr<OpenServerFactory> inner, std::ostream& out)
-      : inner_(std::move(inner)), out_(out) {}
+      : inner_(std::move(inner)), out_(out), live_(std::make_shared<bool>(true)) {}
+  ~TracingFactory() override { *live_ = false; }
   std::unique_ptr<OpenServer> Create(const std::string& progId) override {
     auto server = inner_->Create(progId);
     out_ << kPrefix << "create " << Quote(progId) << " -> " << (server ? "ok" : "failed") << '\n';
     if (!server) return nullptr;
-    return std::make_unique<TracingServer>(std::move(server), out_);
+    return std::make_unique<TracingServer>(std::move(server), out_, live_);
   }
 
  private:
   std::unique_ptr<OpenServerFactory> inner_;
   std::ostream& out_;
+  SessionLive live_;
 };
 
 }  // namespace
