@@ -60,6 +60,11 @@ double Tank::Balance(double days, double& influx) const {
     const double v = Residual(p, we);
     return oil ? v : -v;
   };
+  // A tank already in balance keeps its pressure exactly (no drift from the search).
+  if (r(pressure_) == 0) {
+    influx = aquifer_.InfluxAfter(days, pressureAtStep_, pressure_);
+    return pressure_;
+  }
   constexpr double kMaxPressure = 50000;
   double lo = 0;
   if (!oil && spec_.inPlace - cum_.gas + cum_.gasInjected <= 0) {
@@ -87,6 +92,10 @@ double Tank::Balance(double days, double& influx) const {
 }
 
 void Tank::Book(const Cumulatives& cum) {
+  if (cum.oil == cum_.oil && cum.gas == cum_.gas && cum.water == cum_.water &&
+      cum.gasInjected == cum_.gasInjected && cum.waterInjected == cum_.waterInjected) {
+    return;  // nothing changed
+  }
   cum_ = cum;
   double influx = 0;
   pressure_ = Balance(0, influx);

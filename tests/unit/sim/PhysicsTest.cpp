@@ -84,9 +84,9 @@ TEST(Tank, ZeroOfftakeLeavesPressureUnchanged) {
       if (aquifer) spec.aquifer = Aquifer();
       Tank t(spec);
       t.Book(Cumulatives{});
-      EXPECT_NEAR(t.Pressure(), spec.initialPressure, 1e-8) << spec.name << aquifer;
+      EXPECT_EQ(t.Pressure(), spec.initialPressure) << spec.name << aquifer;
       t.Advance(3650);
-      EXPECT_NEAR(t.Pressure(), spec.initialPressure, 1e-8) << spec.name << aquifer;
+      EXPECT_EQ(t.Pressure(), spec.initialPressure) << spec.name << aquifer;
       EXPECT_NEAR(t.AquiferInflux(), 0, 1e-9);
     }
   }
