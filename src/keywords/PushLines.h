@@ -30,7 +30,8 @@ std::string GasTableHeaderLine(const std::string& mainCode, const std::string& l
 // rate in stb/d, pressureDifference in psi; producer columns only for a producing host well.
 std::string OilTableRowLine(const RegionalSettings& regional, const std::string& mainCode,
                             const std::string& layerName, int row, double rate,
-                            double pressureDifference, const std::optional<ProducerColumns>& producer);
+                            double pressureDifference,
+                            const std::optional<ProducerColumns>& producer);
 // rate in mmscf/d, pressureDifference in psi.
 std::string GasTableRowLine(const RegionalSettings& regional, const std::string& mainCode,
                             const std::string& layerName, int row, double rate,

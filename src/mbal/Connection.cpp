@@ -1,19 +1,175 @@
 #include "mbal/Connection.h"
-// Scaffolding: replaced by the real implementation.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+#include <cstddef>
+
+#include "interface/RuntimeError.h"
+#include "state/Messages.h"
+#include "state/Sizing.h"
+
 namespace corvane {
-void InitialiseServer(LinkState& link) {}
-void UninitialiseServer(LinkState& link) {}
-void OSDoCommand(LinkState& link, const std::string& command) {}
-void OSSetValue(LinkState& link, const std::string& tag, std::int16_t value) {}
-void OSSetValue(LinkState& link, const std::string& tag, double value) {}
-std::string OSGetValue(LinkState& link, const std::string& tag) { return {}; }
-std::string GetAppNameFromTag(LinkState& link, const std::string& tag) { return {}; }
-double ReadServerNumber(const LinkState& link, const std::string& text) { return 0.0; }
-std::int16_t ReadServerInt16(const LinkState& link, const std::string& text) { return 0; }
-void InitialiseLink(LinkState& link, DialogPort& dialog) {}
-void SetInitialiseServer(LinkState& link, std::int16_t& Num, double& Value) {}
-void SetTerminateServer(LinkState& link, std::int16_t& Num, double& Value) {}
-void SetUninitialiseServer(LinkState& link, std::int16_t& Num, double& Value) {}
-void GetServerStatus(LinkState& link, std::int16_t& Num, double& Result) {}
+
+namespace {
+
+constexpr const char* kServerNotInitialised =
+    "ERROR : MBAL server could not be initialised. MBAL models will be unable to be run.";
+constexpr const char* kRunPxServer =
+    "INFO  : Make sure PXSERVER.EXE has been run from the MBAL programs directory.";
+constexpr const char* kLinkNotInitialised =
+    "ERROR : Error initialising the MBAL OpenServer. MBAL models will be unable to be run.";
+
+bool Usable(const LinkState& link) { return link.ServerActive != 0 && link.ServerObject; }
+
+// A failure code from the server: one message with the server's description, and the connection
+// is dropped until the server is created again.
+void ReportServerFailure(LinkState& link, std::int32_t code) {
+  const std::string description = link.ServerObject->GetErrorDescription(code);
+  AddTextString(link, "OPENSERVER : " + description, "ERROR");
+  link.ServerActive = kFalse;
+  link.AbortLevel = 1;
+}
+
+void CheckLastError(LinkState& link, const std::string& tag) {
+  const std::int32_t code = link.ServerObject->GetLastError(GetAppNameFromTag(link, tag));
+  if (code > 0) ReportServerFailure(link, code);
+}
+
+template <typename Value>
+void SetServerValue(LinkState& link, const std::string& tag, Value value) {
+  if (!Usable(link)) return;
+  link.ServerObject->SetValue(tag, value);
+  CheckLastError(link, tag);
+}
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void InitialiseServer(LinkState& link) {
+  std::unique_ptr<OpenServer> created;
+  if (link.platform.servers != nullptr) created = link.platform.servers->Create(kOpenServerProgId);
+  if (!created) {
+    // The reference held before, if any, stays where it is.
+    AddTextString(link, kServerNotInitialised, "MESSAGE");
+    AddTextString(link, kServerNotInitialised, "ERROR");
+    AddTextString(link, kRunPxServer, "MESSAGE");
+    AddTextString(link, kRunPxServer, "ERROR");
+    link.ServerActive = kFalse;
+    return;
+  }
+  // The new object is in hand before the old reference goes.
+  link.ServerObject = std::move(created);
+  link.ServerActive = kTrue;
+}
+
+void UninitialiseServer(LinkState& link) {
+  if (link.ServerActive != 0) link.ServerObject.reset();
+  link.ServerActive = kFalse;
+}
+
+void OSDoCommand(LinkState& link, const std::string& command) {
+  if (!Usable(link)) return;
+  const std::int32_t code = link.ServerObject->DoCommand(command);
+  if (code <= 0) return;
+  ReportServerFailure(link, code);
+}
+
+void OSSetValue(LinkState& link, const std::string& tag, std::int16_t value) {
+  SetServerValue(link, tag, value);
+}
+
+void OSSetValue(LinkState& link, const std::string& tag, double value) {
+  SetServerValue(link, tag, value);
+}
+
+std::string OSGetValue(LinkState& link, const std::string& tag) {
+  if (!Usable(link)) return {};
+  std::string text = link.ServerObject->GetValue(tag);
+  CheckLastError(link, tag);
+  return text;
+}
+
+void OSDoFileCommand(LinkState& link, const std::string& prefix, const std::string& fileName) {
+  if (!Usable(link)) return;
+  if (fileName.find('"') != std::string::npos) {
+    AddTextString(link,
+                  "ERROR : File name contains a double quote and cannot be passed to MBAL : " +
+                      fileName,
+                  "ERROR");
+    link.ServerActive = kFalse;
+    link.AbortLevel = 1;
+    return;
+  }
+  OSDoCommand(link, prefix + '"' + fileName + "\")");
+}
+
+std::string GetAppNameFromTag(LinkState& link, const std::string& tag) {
+  const std::size_t dot = tag.find('.');
+  // 1-based position of the first dot; 0 when there is none.
+  const std::size_t position = dot == std::string::npos ? 0 : dot + 1;
+  if (position < 2 && link.platform.messageBox != nullptr) {
+    link.platform.messageBox->Show("Badly formed tag string");
+  }
+  // Without a dot there is no application part: the name is empty.
+  const std::string name = position < 2 ? std::string() : tag.substr(0, position - 1);
+  if (!EqualsIgnoringCase(name, "MBAL") && !EqualsIgnoringCase(name, "GAP")) {
+    AddTextString(link, "OPENSERVER : Application name tag not recognised : " + name, "ERROR");
+  }
+  return name;
+}
+
+double ReadServerNumber(const LinkState& link, const std::string& text) {
+  return link.platform.regional->ReadNumber(text);
+}
+
+std::int16_t ReadServerInt16(const LinkState& link, const std::string& text) {
+  return RoundToInt16(ReadServerNumber(link, text));
+}
+
+void InitialiseLink(LinkState& link, DialogPort& dialog) {
+  link.TimeInterval = 30.0;
+  link.UnitSystem = 1;
+  link.MaxLayers = kDefaultMaxLayers;
+  link.NumMbalLayers = 0;
+  link.NumHostLayers = 0;
+  link.NumNetWells = 0;
+  link.NumMbalWells = 0;
+  link.CurrentTimeStep = 0;
+  link.MaxTimeStep = 0;
+  link.AbortLevel = 0;
+  try {
+    dialog.SetDisplaySelection(1, 1);
+    link.SimulationRunning = kFalse;
+    link.MbalModelName = kDefaultModelName;
+    link.MbalResultsFileName = kDefaultResultsFileName;
+    UninitialiseServer(link);
+    link.ServerActive = kFalse;
+    InitialiseServer(link);
+    ResizeStorage(link);
+  } catch (const RuntimeError&) {
+    AddTextString(link, kLinkNotInitialised, "SIM");
+  }
+}
+
+void SetInitialiseServer(LinkState& link, std::int16_t&, double&) { InitialiseServer(link); }
+
+void SetTerminateServer(LinkState& link, std::int16_t&, double&) {
+  if (link.ServerActive == 0) return;
+  link.ServerObject.reset();
+  link.ServerActive = kFalse;
+}
+
+void SetUninitialiseServer(LinkState& link, std::int16_t&, double&) { UninitialiseServer(link); }
+
+void GetServerStatus(LinkState& link, std::int16_t& Num, double&) {
+  Num = link.ServerActive != 0 ? 0 : 1;
+}
+
 }  // namespace corvane

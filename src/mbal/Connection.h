@@ -19,6 +19,10 @@ void OSSetValue(LinkState& link, const std::string& tag, std::int16_t value);
 void OSSetValue(LinkState& link, const std::string& tag, double value);
 std::string OSGetValue(LinkState& link, const std::string& tag);
 
+// Runs prefix + '"' + fileName + '"' + ")" through OSDoCommand. A name holding a double quote
+// cannot be passed inside the quotes: it is reported as a server failure and nothing is sent.
+void OSDoFileCommand(LinkState& link, const std::string& prefix, const std::string& fileName);
+
 std::string GetAppNameFromTag(LinkState& link, const std::string& tag);
 
 // Server text converted through the regional settings (error 13 for empty or non-numeric text).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DialogView.h"
+#include "platform/FileChooser.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenServer.h"
 #include "platform/RegionalSettings.h"
@@ -12,9 +14,13 @@ struct Platform {
   OpenServerFactory* servers = nullptr;
   const RegionalSettings* regional = nullptr;
   MessageBox* messageBox = nullptr;
+  FileChooser* fileChooser = nullptr;
+  // nullptr where no window can be shown: the dialog is then opened and closed at once.
+  DialogView* dialogView = nullptr;
 };
 
-// No server can be created, C-locale regional settings, a message box that shows nothing.
+// No server can be created, C-locale regional settings, a message box that shows nothing, a
+// file chooser that always reports a cancel, no dialog view.
 Platform PortablePlatform();
 
 }  // namespace corvane

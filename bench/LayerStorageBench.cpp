@@ -1,0 +1,108 @@
+// Storage and speed of the per-(layer, time step) results: a host with 200 layers in 20 net
+// wells stepping daily for 20 years, writing every rate, pressure, downtime and open status at
+// every step through the property rows.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "interface/CorvaneInterface.h"
+
+namespace {
+
+using corvane::CorvaneInterface;
+using corvane::Link;
+
+constexpr int kLayers = 200;
+constexpr int kWellsOfLayers = 20;
+constexpr int kSteps = 7300;
+
+struct Host {
+  Link link{corvane::PortablePlatform()};
+  CorvaneInterface door{link};
+  long calls = 0;
+
+  void SetNum(const char* name, int num, double value = 0.0) {
+    std::string id = name;
+    std::int16_t n = static_cast<std::int16_t>(num);
+    std::int16_t idnum = 0;
+    door.CorvaneSetPropertyNum(n, id, idnum, value);
+    ++calls;
+  }
+  void SetStr(const char* name, int num, const std::string& value) {
+    std::string id = name;
+    std::string v = value;
+    std::int16_t n = static_cast<std::int16_t>(num);
+    std::int16_t idnum = 0;
+    door.CorvaneSetPropertyString(n, id, idnum, v);
+    ++calls;
+  }
+};
+
+void Register(Host& host) {
+  host.SetNum("INITIALISECORVANE", 0);
+  for (int i = 1; i <= kLayers; ++i) {
+    host.SetStr("ADDZORLAYERNAME", 1 + (i - 1) % kWellsOfLayers, "L" + std::to_string(i));
+    host.SetStr("ADDZORMAINCODE", 0, "M" + std::to_string(i));
+    host.SetNum("ZORLAYERMODELINDEX", i, 1.0);
+  }
+}
+
+void WriteStep(Host& host, int t) {
+  host.SetNum("CURRENTTIMESTEP", t);
+  host.SetNum("TIMEINDAYS", 0, t);
+  for (int i = 1; i <= kLayers; ++i) {
+    host.SetNum("OPENZORLAYER", i);
+    host.SetNum("LAYEROILRATE2", i, 100.0 + i);
+    host.SetNum("LAYERWATERRATE2", i, 10.0 + i);
+    host.SetNum("LAYERGASRATE2", i, 1e5 + i);
+    host.SetNum("LAYERSTATPRESSURE2", i, 3000.0 - t * 0.1);
+    host.SetNum("LAYERFLOWPRESSURE2", i, 1500.0);
+  }
+  for (int w = 1; w <= kWellsOfLayers; ++w) host.SetNum("DOWNTIME", w, 0.05);
+}
+
+std::size_t StorageBytes(const corvane::LinkState& s) {
+  return s.LayerOilRate.CellBytes() + s.LayerWaterRate.CellBytes() + s.LayerGasRate.CellBytes() +
+         s.LayerStaticPressure.CellBytes() + s.LayerFlowPressure.CellBytes() +
+         s.LayerDowntime.CellBytes() + s.LayerOpenStatus.CellBytes();
+}
+
+void BM_TwentyYearsDaily(benchmark::State& state) {
+  for (auto _ : state) {
+    auto host = std::make_unique<Host>();
+    Register(*host);
+    const long before = host->calls;
+    const auto start = std::chrono::steady_clock::now();
+    for (int t = 1; t <= kSteps; ++t) WriteStep(*host, t);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const double ns = std::chrono::duration<double, std::nano>(elapsed).count();
+    state.counters["ns_per_call"] = ns / static_cast<double>(host->calls - before);
+    state.counters["storage_MB"] = static_cast<double>(StorageBytes(host->link.state)) / 1e6;
+    state.counters["calls"] = static_cast<double>(host->calls - before);
+  }
+}
+BENCHMARK(BM_TwentyYearsDaily)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One row on the full twenty-year case, at the last step.
+Host& FullCase() {
+  static Host* host = [] {
+    auto* h = new Host;
+    Register(*h);
+    for (int t = 1; t <= kSteps; ++t) WriteStep(*h, t);
+    return h;
+  }();
+  return *host;
+}
+
+void BM_Row(benchmark::State& state, const char* name, int num) {
+  Host& host = FullCase();
+  for (auto _ : state) host.SetNum(name, num);
+}
+BENCHMARK_CAPTURE(BM_Row, ZeroAllLayerRates, "ZEROALLLAYERRATESATTHISTIMESTEP", 0);
+BENCHMARK_CAPTURE(BM_Row, CopyLayerOpenCloseStatus, "COPYLAYEROPENCLOSESTATUS", 0);
+BENCHMARK_CAPTURE(BM_Row, OpenZorWell, "OPENZORWELL", 7);
+BENCHMARK_CAPTURE(BM_Row, CloseZorWell, "CLOSEZORWELL", 7);
+
+}  // namespace

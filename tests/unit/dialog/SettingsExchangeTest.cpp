@@ -1,0 +1,208 @@
+#include "DialogFixture.h"
+
+namespace corvane::testing {
+namespace {
+
+using Settings = DialogTest;
+
+TEST_F(Settings, DialogIsCreatedHiddenOnFirstUseWithBothSelectionsZero) {
+  EXPECT_FALSE(link.link.HasDialog());
+  std::int16_t num = 17;
+  double value = 2.5;
+  std::string name = "UPDATELISTBOXES";
+  std::int16_t idnum = 0;
+  EXPECT_EQ(link.door.CorvaneSetPropertyNum(num, name, idnum, value), kSuccess);
+  EXPECT_EQ(num, 17);
+  EXPECT_EQ(value, 2.5);
+  ASSERT_TRUE(link.link.HasDialog());
+  EXPECT_FALSE(form().Visible());
+  EXPECT_EQ(form().LayerToDisplayDataFor, 0);
+  EXPECT_EQ(form().TimeToDisplayDataFor, 0);
+  Initialise();
+  EXPECT_EQ(form().LayerToDisplayDataFor, 1);
+  EXPECT_EQ(form().TimeToDisplayDataFor, 1);
+}
+
+TEST_F(Settings, RestoreCopiesTheSettingsAndDecidesTheCaptionOnlyThen) {
+  Initialise();
+  state().MbalModelName = "C:\\m\\a.mbi";
+  state().MbalResultsFileName = "";
+  state().PredictionStartDate = "01 Jan 2020";
+  const struct {
+    std::int16_t running;
+    const char* caption;
+  } cases[] = {{kFalse, "Corvane Interface"},
+               {kTrue, "Corvane Interface  : SIMULATION PAUSED..."},
+               {1, "Corvane Interface  : SIMULATION PAUSED..."}};
+  for (const auto& c : cases) {
+    state().SimulationRunning = c.running;
+    form().RestoreAllValuesToForm();
+    EXPECT_EQ(form().Caption, c.caption) << c.running;
+    EXPECT_EQ(form().MBALmodelname, "C:\\m\\a.mbi");
+    EXPECT_EQ(form().MBALResultsSaveFileText, "");
+    EXPECT_EQ(form().StartDateOfPrediction, "01 Jan 2020");
+  }
+  state().SimulationRunning = kFalse;
+  EXPECT_EQ(form().Caption, "Corvane Interface  : SIMULATION PAUSED...");
+}
+
+TEST_F(Settings, OkStoresExactlyAsTypedUnlessASimulationRuns) {
+  WithView();
+  Initialise();
+  state().PredictionStartDate = "Default";
+  view.user = [](Mainform& f) {
+    f.MBALmodelname = "  new model.mbi ";
+    f.MBALResultsSaveFileText = "";
+    f.StartDateOfPrediction = "typed date";
+    f.OK_Click();
+  };
+  for (std::int16_t running : {kTrue, kFalse}) {
+    state().SimulationRunning = running;
+    EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
+    EXPECT_FALSE(form().Visible());
+    if (running) {
+      EXPECT_EQ(state().MbalModelName, kDefaultModelName);
+      EXPECT_EQ(state().MbalResultsFileName, kDefaultResultsFileName);
+      EXPECT_EQ(state().PredictionStartDate, "Default");
+    } else {
+      EXPECT_EQ(state().MbalModelName, "  new model.mbi ");
+      EXPECT_EQ(state().MbalResultsFileName, "");
+      EXPECT_EQ(state().PredictionStartDate, "typed date");
+    }
+  }
+  EXPECT_EQ(view.shown, 2);
+  EXPECT_TRUE(view.visibleWhenShown);
+}
+
+TEST_F(Settings, CloseBoxStoresNothingAndTheNextOpeningShowsTheLinkStateAfresh) {
+  WithView();
+  Initialise();
+  chooser.answers = {"D:\\picked.mbi"};
+  view.user = [](Mainform& f) {
+    f.BrowseForModelName_Click();
+    EXPECT_EQ(f.MBALmodelname, "D:\\picked.mbi");
+    f.MBALResultsSaveFileText = "typed.mbr";
+    f.Close();
+  };
+  EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
+  EXPECT_EQ(state().MbalModelName, kDefaultModelName);
+  EXPECT_EQ(state().MbalResultsFileName, kDefaultResultsFileName);
+  view.user = nullptr;  // a view that returns without closing: the dialog is closed anyway
+  EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
+  EXPECT_FALSE(form().Visible());
+  EXPECT_EQ(form().MBALmodelname, kDefaultModelName);
+  EXPECT_EQ(form().MBALResultsSaveFileText, kDefaultResultsFileName);
+}
+
+TEST_F(Settings, WithoutAViewTheDialogOpensAndClosesAsByItsCloseBox) {
+  Initialise();
+  state().MbalModelName = "m.mbi";
+  form().MBALmodelname = "stale text";
+  EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
+  EXPECT_FALSE(form().Visible());
+  EXPECT_FALSE(form().Timer6234Enabled);
+  EXPECT_EQ(form().MBALmodelname, "m.mbi");
+  EXPECT_EQ(state().MbalModelName, "m.mbi");
+}
+
+TEST_F(Settings, TimerRunsFromTheOpeningToItsFirstTick) {
+  WithView();
+  Initialise();
+  view.user = [](Mainform& f) {
+    EXPECT_TRUE(f.Timer6234Enabled);
+    f.Timer6234_Timer();
+    EXPECT_FALSE(f.Timer6234Enabled);
+    EXPECT_TRUE(f.Visible());
+    f.OK_Click();
+  };
+  EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
+  EXPECT_EQ(view.shown, 1);
+}
+
+TEST_F(Settings, BrowseButtonsAskForAFileAndKeepTheTextOnCancelOrFailure) {
+  Initialise();
+  form().RestoreAllValuesToForm();
+  const struct {
+    void (Mainform::*click)();
+    std::string Mainform::*textBox;
+    const char* title;
+  } buttons[] = {
+      {&Mainform::BrowseForModelName_Click, &Mainform::MBALmodelname, "Browse for MBAL model..."},
+      {&Mainform::BrowseForResultFile_Click, &Mainform::MBALResultsSaveFileText,
+       "Browse for MBAL results file..."}};
+  for (const auto& b : buttons) {
+    chooser.requests.clear();
+    form().*b.textBox = "before";
+    chooser.answers = {"", "!throw", "E:\\dir\\chosen file.MB1"};
+    for (const char* expected : {"before", "before", "E:\\dir\\chosen file.MB1"}) {
+      (form().*b.click)();
+      EXPECT_EQ(form().*b.textBox, expected) << b.title;
+    }
+    ASSERT_EQ(chooser.requests.size(), 3u);
+    for (const auto& r : chooser.requests) {
+      EXPECT_EQ(r.title, b.title);
+      EXPECT_EQ(r.filter, "All Files (*.*)|*.*|MBAL models (*.MB*)|*.MB?|");
+      EXPECT_EQ(r.filterIndex, 2);
+    }
+  }
+  EXPECT_EQ(state().MbalModelName, kDefaultModelName);
+  EXPECT_EQ(state().MbalResultsFileName, kDefaultResultsFileName);
+  EXPECT_EQ(state().NumTextStrings, 0);
+}
+
+TEST_F(Settings, CalendarAndDefaultDateStoreAtOnceEvenWhileASimulationRuns) {
+  Initialise();
+  state().SimulationRunning = kTrue;
+  const struct {
+    CalendarDate date;
+    const char* text;
+  } cases[] = {
+      {{2024, 3, 5}, "05 Mar 2024"}, {{1999, 12, 31}, "31 Dec 1999"}, {{987, 1, 9}, "09 Jan 0987"}};
+  for (const auto& c : cases) {
+    form().MonthViewForSelectingStartDate_DateClick(c.date);
+    EXPECT_EQ(state().PredictionStartDate, c.text);
+    EXPECT_EQ(form().StartDateOfPrediction, c.text);
+  }
+  form().SetStartAsDefault_Click();
+  EXPECT_EQ(state().PredictionStartDate, "Default");
+  EXPECT_EQ(form().StartDateOfPrediction, "Default");
+}
+
+TEST_F(Settings, CalendarDateClosedWithTheCloseBoxStaysStored) {
+  WithView();
+  Initialise();
+  view.user = [](Mainform& f) {
+    f.MonthViewForSelectingStartDate_DateClick({2021, 7, 14});
+    f.Close();
+  };
+  EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
+  EXPECT_EQ(state().PredictionStartDate, "14 Jul 2021");
+}
+
+TEST_F(Settings, RestoreFailingWithError9FailsTheShowCallAndShowsNoDialog) {
+  WithView();
+  Initialise();
+  AddHostLayer(1, "W1", "L1");
+  link.Set("MAXTIMESTEP", 1);
+  state().CurrentTimeStep = 2;  // above MaxTimeStep: drawing the By Layer grid fails
+  state().MbalModelName = "m.mbi";
+  EXPECT_EQ(link.door.CorvaneShowDialog(), kSubscript);
+  EXPECT_EQ(view.shown, 0);
+  EXPECT_FALSE(form().Visible());
+  // What was written before the failure stays.
+  EXPECT_EQ(form().MBALmodelname, "m.mbi");
+  EXPECT_EQ(form().vaSpread_maininfosheet.Text(2, 1), "L1");
+  EXPECT_EQ(form().List_LayerToDisplayDataFor.ListCount(), 1);
+  EXPECT_EQ(form().vaSpread_LayerData.Text(1, 2), ".0");
+}
+
+TEST_F(Settings, BeforeInitialisationTheDialogOpensEmpty) {
+  EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
+  EXPECT_TRUE(form().vaSpread_maininfosheet.Cells().empty());
+  EXPECT_EQ(form().List_LayerToDisplayDataFor.ListCount(), 0);
+  EXPECT_EQ(form().List_TimeToDisplayDataFor.ListCount(), 0);
+  EXPECT_EQ(form().Caption, "Corvane Interface");
+}
+
+}  // namespace
+}  // namespace corvane::testing

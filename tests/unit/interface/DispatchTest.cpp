@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "support/LinkDoor.h"
+
+namespace corvane {
+namespace {
+
+using testing::TestLink;
+
+TEST(Dispatch, NamesThatSelectNoRowSucceedAndChangeNothing) {
+  TestLink link;
+  link.Set("SETNUMBEROFTEXTSTRINGS", 2);
+  // A name in no table, a row name in the wrong case, and a name of another method's table.
+  const auto unknown = link.SetNum("NOSUCHPROPERTY", 5, 1.0);
+  const auto lowerCase = link.SetNum("abortlevel", 5, 1.0);
+  const auto otherMethod = link.GetNum("MBALMODELNAME", 3, 7.5);
+  const auto trailingBlank = link.SetNum("ABORTLEVEL ", 5, 1.0);
+  for (const auto& outcome : {unknown, lowerCase, trailingBlank}) {
+    EXPECT_EQ(outcome.hr, kSuccess);
+    EXPECT_EQ(outcome.num, 5);
+    EXPECT_EQ(outcome.datum, 1.0);
+  }
+  EXPECT_EQ(otherMethod.hr, kSuccess);
+  EXPECT_EQ(otherMethod.num, 3);
+  EXPECT_EQ(otherMethod.datum, 7.5);
+  EXPECT_EQ(link.state().AbortLevel, 0);
+  EXPECT_EQ(link.state().NumTextStrings, 2);
+}
+
+TEST(Dispatch, IdNumIsNeverReadNorChanged) {
+  TestLink link;
+  std::string id = "ABORTLEVEL";
+  std::int16_t num = 4;
+  std::int16_t idnum = -123;
+  double value = 0.0;
+  EXPECT_EQ(link.door.CorvaneSetPropertyNum(num, id, idnum, value), kSuccess);
+  EXPECT_EQ(idnum, -123);
+  num = 0;
+  EXPECT_EQ(link.door.CorvaneGetPropertyNum(num, id, idnum, value), kSuccess);
+  EXPECT_EQ(num, 4);
+  EXPECT_EQ(idnum, -123);
+}
+
+TEST(Dispatch, ARunTimeErrorEndsTheCallWithItsHResult) {
+  TestLink link;
+  // No storage exists before the first resize.
+  const auto outcome = link.GetNum("WELLSTATICPRESSURE", 1, 2.5);
+  EXPECT_EQ(outcome.hr, testing::kSubscript);
+  EXPECT_EQ(outcome.datum, 2.5);
+}
+
+TEST(Dispatch, ObjectsOnOneThreadShareTheThreadsLink) {
+  CorvaneInterface first;
+  CorvaneInterface second;
+  std::int16_t num = 1;
+  std::int16_t idnum = 0;
+  std::string id = "ABORTLEVEL";
+  double datum = 0.0;
+  num = 42;
+  ASSERT_EQ(first.CorvaneSetPropertyNum(num, id, idnum, datum), kSuccess);
+  num = 0;
+  ASSERT_EQ(second.CorvaneGetPropertyNum(num, id, idnum, datum), kSuccess);
+  EXPECT_EQ(num, 42);
+}
+
+}  // namespace
+}  // namespace corvane
