@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane::sim {
+
+// What a model file describes: tanks, wells and the layers by which wells draw on tanks. Units
+// are oilfield units throughout (psia, degrees Fahrenheit, MMstb, MMscf, MMrb, stb/d, scf/d);
+// docs/simulated-server.md gives every key with its unit.
+
+enum class TankKind { Oil, Gas };
+
+// A Fetkovich aquifer attached to a tank; absent when volume is 0.
+struct AquiferSpec {
+  double volume = 0;          // initial water volume Wi, MMrb
+  double compressibility = 0; // total aquifer compressibility (water + rock), 1/psi
+  double productivity = 0;    // aquifer productivity index J, rb/d/psi
+  bool Present() const { return volume > 0; }
+};
+
+struct TankSpec {
+  std::string name;
+  int line = 0;  // line of the section header
+  TankKind kind = TankKind::Oil;
+  double initialPressure = 0;  // psia
+  double temperature = 0;      // deg F
+  double inPlace = 0;          // oil tank: STOIIP, MMstb; gas tank: GIIP, MMscf
+  // Oil tanks.
+  double boi = 1;              // initial oil formation volume factor, rb/stb
+  double totalCompressibility = 0;  // ct = co + (cw Sw + cf) / So, 1/psi
+  double rsi = 0;              // solution gas-oil ratio, scf/stb
+  double bubblePoint = 0;      // psia; 0 = none given
+  // Gas tanks.
+  double dewPoint = 0;         // psia; 0 = none given
+  // Both.
+  double gasGravity = 0.65;    // of the tank gas, or of the gas injected into an oil tank
+  double bw = 1;               // water formation volume factor, rb/stb
+  AquiferSpec aquifer;
+};
+
+// The codes the server answers for a well's type.
+enum class WellType : std::int16_t {
+  GasProducer = 0,
+  OilProducer = 1,
+  WaterInjector = 2,
+  GasInjector = 3,
+  CondensateProducer = 5,
+};
+
+bool IsInjector(WellType type);
+bool IsGasWell(WellType type);  // rates in scf/d: gas and condensate producers, gas injectors
+
+// The codes the server answers for a layer's inflow model.
+enum class IprModel : std::int16_t { StraightLine = 0, Vogel = 1, BackPressure = 2 };
+
+struct LayerSpec {
+  int line = 0;
+  std::size_t tank = 0;  // index into ModelSpec::tanks
+  IprModel ipr = IprModel::StraightLine;
+  double productivityIndex = 0;  // straight line and Vogel: stb/d/psi (liquid, or water injected)
+  double c = 0;                  // back-pressure: scf/d/psi^(2n)
+  double n = 1;                  // back-pressure exponent, 0.5..1
+  double waterCut = 0;           // oil producers: water fraction of the liquid at start
+  double waterCutRise = 0;       // oil producers: water cut gained per unit of tank recovery
+  double wgr = 0;                // gas wells: water-gas ratio, stb/MMscf
+  double cgr = 0;                // condensate producers: condensate-gas ratio, stb/MMscf
+};
+
+struct WellSpec {
+  std::string name;
+  int line = 0;
+  WellType type = WellType::OilProducer;
+  std::vector<LayerSpec> layers;
+};
+
+struct ModelSpec {
+  std::string name;
+  std::int32_t startDay = 0;       // day number of the tanks' initial state (1 Jan 1900 = 2)
+  std::int32_t historyEndDay = 0;  // day number where a default prediction starts
+  std::vector<TankSpec> tanks;
+  std::vector<WellSpec> wells;
+};
+
+struct ParseOutcome {
+  std::optional<ModelSpec> model;
+  std::string error;  // "FILE:LINE: what is wrong" (or "FILE: ..." for the whole file)
+};
+
+// Reads a model from its text; fileName only names the file in error texts.
+ParseOutcome ParseModel(const std::string& text, const std::string& fileName);
+
+// Day numbers: 1 January 1900 is day 2, every later day adds 1.
+std::int32_t DayNumber(int year, int month, int day);
+// "yyyy-mm-dd" of a day number.
+std::string DateText(std::int32_t dayNumber);
+// Reads "yyyy-mm-dd"; nullopt when it is not a valid date of 1900 or later.
+std::optional<std::int32_t> ParseDate(const std::string& text);
+
+}  // namespace corvane::sim

@@ -1,0 +1,60 @@
+#include "sim/Pvt.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane::sim {
+
+double ZFactor(double pressure, double temperatureF, double gasGravity) {
+  if (pressure <= 0) return 1.0;
+  // Sutton (1985): pseudo-critical temperature (deg R) and pressure (psia) of a natural gas.
+  const double tpc = 169.2 + 349.5 * gasGravity - 74.0 * gasGravity * gasGravity;
+  const double ppc = 756.8 - 131.07 * gasGravity - 3.6 * gasGravity * gasGravity;
+  const double tpr = (temperatureF + 459.67) / tpc;
+  const double ppr = pressure / ppc;
+  // Hall and Yarborough (1973): solve F(y) = 0 for the reduced density y, then z = A ppr / y.
+  const double t = 1.0 / tpr;
+  const double a = 0.06125 * t * std::exp(-1.2 * (1 - t) * (1 - t));
+  const double b = 14.76 * t - 9.76 * t * t + 4.58 * t * t * t;
+  const double c = 90.7 * t - 242.2 * t * t + 42.4 * t * t * t;
+  const double d = 2.18 + 2.82 * t;
+  auto f = [&](double y) {
+    const double y2 = y * y;
+    return -a * ppr + (y + y2 + y2 * y - y2 * y2) / std::pow(1 - y, 3) - b * y2 +
+           c * std::pow(y, d);
+  };
+  auto df = [&](double y) {
+    const double y2 = y * y;
+    return (1 + 4 * y + 4 * y2 - 4 * y2 * y + y2 * y2) / std::pow(1 - y, 4) - 2 * b * y +
+           c * d * std::pow(y, d - 1);
+  };
+  // F(0) < 0 < F(0.9); Newton steps, falling back to bisection when a step leaves the bracket.
+  double lo = 0;
+  double hi = 0.9;
+  double y = std::min(a * ppr, 0.5);
+  for (int i = 0; i < 100; ++i) {
+    const double fy = f(y);
+    if (fy < 0) {
+      lo = y;
+    } else {
+      hi = y;
+    }
+    double next = y - fy / df(y);
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    if (std::fabs(next - y) < 1e-13) {
+      y = next;
+      break;
+    }
+    y = next;
+  }
+  return a * ppr / y;
+}
+
+double GasFvf(double pressure, double temperatureF, double gasGravity) {
+  const double p = std::max(pressure, 1e-6);
+  const double z = ZFactor(p, temperatureF, gasGravity);
+  return kStandardPressure / kStandardTemperatureR * z * (temperatureF + 459.67) / p /
+         kCubicFeetPerBarrel;
+}
+
+}  // namespace corvane::sim

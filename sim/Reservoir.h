@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/ModelFile.h"
+#include "sim/Tank.h"
+
+namespace corvane::sim {
+
+// What a layer gives at one flowing pressure.
+struct FlowPoint {
+  double fbhp = 0;      // psia
+  double rate = 0;      // stb/d (oil producers: liquid; water injectors: water) or scf/d (gas)
+  double gor = 0;       // scf/stb
+  double waterCut = 0;  // fraction of the liquid
+  double cgr = 0;       // stb/MMscf
+  double wgr = 0;       // stb/MMscf
+};
+
+// One line of the results: the state of every tank at one time.
+struct ResultRow {
+  double time = 0;  // days since the model's start date
+  std::vector<double> pressure;
+  std::vector<Cumulatives> cum;
+  std::vector<double> influx;
+};
+
+// A loaded model in prediction: its tanks at the present time, and the results of its steps.
+class Reservoir {
+ public:
+  // startTime: days since the model's start date at which the prediction starts.
+  Reservoir(ModelSpec spec, double startTime);
+
+  const ModelSpec& Spec() const { return spec_; }
+  double Time() const { return time_; }
+  double StartTime() const { return startTime_; }
+  std::size_t NumTanks() const { return tanks_.size(); }
+  Tank& TankAt(std::size_t i) { return tanks_[i]; }
+  const Tank& TankAt(std::size_t i) const { return tanks_[i]; }
+
+  // Every tank back to its initial state, the time to the start of the prediction.
+  void Reset();
+  // Steps every tank to time (not before Time()) and records a results row.
+  void StepTo(double time);
+
+  // The flow of layer `layer` of well `well` at flowing pressure fbhp (psia), with its tank as
+  // it stands now.
+  FlowPoint Flow(std::size_t well, std::size_t layer, double fbhp) const;
+
+  const std::vector<ResultRow>& Results() const { return results_; }
+  // The results as CSV text (docs/simulated-server.md).
+  std::string ResultsCsv() const;
+
+ private:
+  void Record();
+
+  ModelSpec spec_;
+  std::vector<Tank> tanks_;
+  double startTime_;
+  double time_;
+  std::vector<ResultRow> results_;
+};
+
+// Numbers as the server writes them: the shortest text that reads back as the same double.
+std::string NumberText(double value);
+
+}  // namespace corvane::sim

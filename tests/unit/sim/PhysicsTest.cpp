@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "sim/Inflow.h"
+#include "sim/Pvt.h"
+#include "sim/Tank.h"
+
+namespace corvane::sim {
+namespace {
+
+// Gravity 0.65: Sutton's pseudo-criticals are 365.11 deg R and 670.08 psia.
+constexpr double kGravity = 0.65;
+constexpr double kTpc = 169.2 + 349.5 * kGravity - 74.0 * kGravity * kGravity;
+constexpr double kPpc = 756.8 - 131.07 * kGravity - 3.6 * kGravity * kGravity;
+
+double TemperatureF(double tpr) { return tpr * kTpc - 459.67; }
+
+TEST(Pvt, ZFactorFollowsStandingKatz) {
+  struct Case {
+    double tpr, ppr, z;
+  };
+  // Dranchuk and Abou-Kassem's independent fit of the same chart.
+  const Case cases[] = {
+      {1.5, 2.0, 0.8215}, {2.0, 3.0, 0.9376}, {1.3, 1.0, 0.8372}, {1.5, 6.0, 0.8606}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(ZFactor(c.ppr * kPpc, TemperatureF(c.tpr), kGravity), c.z, 0.005)
+        << "Tpr " << c.tpr << " Ppr " << c.ppr;
+  }
+  EXPECT_NEAR(ZFactor(1, 150, kGravity), 1.0, 1e-3);
+}
+
+TEST(Pvt, GasDensityRisesWithPressure) {
+  // p/z, proportional to the density, grows with p at every reservoir temperature.
+  for (double t : {120.0, 200.0, 300.0}) {
+    double last = 0;
+    for (double p = 15; p < 15000; p += 50) {
+      const double pz = p / ZFactor(p, t, 0.7);
+      EXPECT_GT(pz, last) << "T " << t << " p " << p;
+      last = pz;
+    }
+  }
+  // At standard conditions a standard cubic foot is one cubic foot.
+  EXPECT_NEAR(GasFvf(14.7, 60, 0.65) * kCubicFeetPerBarrel, 1.0, 3e-3);
+}
+
+TankSpec OilTank() {
+  TankSpec t;
+  t.name = "oil";
+  t.kind = TankKind::Oil;
+  t.initialPressure = 4000;
+  t.temperature = 200;
+  t.inPlace = 100;  // MMstb
+  t.boi = 1.3;
+  t.totalCompressibility = 1.5e-5;
+  t.bubblePoint = 2000;
+  t.bw = 1.02;
+  t.gasGravity = 0.7;
+  return t;
+}
+
+TankSpec GasTank() {
+  TankSpec t;
+  t.name = "gas";
+  t.kind = TankKind::Gas;
+  t.initialPressure = 5000;
+  t.temperature = 220;
+  t.inPlace = 200000;  // MMscf
+  t.gasGravity = 0.68;
+  t.bw = 1.03;
+  return t;
+}
+
+AquiferSpec Aquifer() { return AquiferSpec{2000, 8e-6, 30}; }
+
+double PoverZ(const Tank& t) {
+  return t.Pressure() / ZFactor(t.Pressure(), t.Spec().temperature, t.Spec().gasGravity);
+}
+
+TEST(Tank, ZeroOfftakeLeavesPressureUnchanged) {
+  for (TankSpec spec : {OilTank(), GasTank()}) {
+    for (bool aquifer : {false, true}) {
+      if (aquifer) spec.aquifer = Aquifer();
+      Tank t(spec);
+      t.Book(Cumulatives{});
+      EXPECT_EQ(t.Pressure(), spec.initialPressure) << spec.name << aquifer;
+      t.Advance(3650);
+      EXPECT_EQ(t.Pressure(), spec.initialPressure) << spec.name << aquifer;
+      EXPECT_NEAR(t.AquiferInflux(), 0, 1e-9);
+    }
+  }
+}
+
+TEST(Tank, OilPressureFallsByTheTotalCompressibility) {
+  Tank t(OilTank());
+  Cumulatives c;
+  c.oil = 1.5;   // MMstb
+  c.water = 0.2;
+  t.Book(c);
+  // N Boi ct (pi - p) = Np Boi + Wp Bw.
+  const double drop = (1.5 * 1.3 + 0.2 * 1.02) / (100 * 1.3 * 1.5e-5);
+  EXPECT_NEAR(t.Pressure(), 4000 - drop, 1e-6);
+  // Produced gas is solution gas: it does not move an undersaturated tank.
+  c.gas = 900;
+  t.Book(c);
+  EXPECT_NEAR(t.Pressure(), 4000 - drop, 1e-6);
+}
+
+TEST(Tank, VolumetricGasTankHasPoverZLinearInCumulativeGas) {
+  Tank t(GasTank());
+  const double piz = PoverZ(t);
+  for (double gp : {1000.0, 20000.0, 60000.0, 120000.0, 180000.0}) {
+    Cumulatives c;
+    c.gas = gp;
+    t.Book(c);
+    EXPECT_NEAR(PoverZ(t) / piz, 1 - gp / 200000, 1e-9) << gp;
+  }
+  Cumulatives all;
+  all.gas = 200000;
+  t.Book(all);
+  EXPECT_EQ(t.Pressure(), 0);
+}
+
+TEST(Tank, InjectionRaisesPressure) {
+  struct Case {
+    TankSpec spec;
+    Cumulatives cum;
+  };
+  Cumulatives water;
+  water.waterInjected = 1.0;
+  Cumulatives gas;
+  gas.gasInjected = 2000;
+  Cumulatives produceAndInject;
+  produceAndInject.oil = 1.0;
+  produceAndInject.waterInjected = 1.0;
+  const Case cases[] = {{OilTank(), water}, {OilTank(), gas}, {GasTank(), water},
+                        {GasTank(), gas}};
+  for (const Case& c : cases) {
+    Tank t(c.spec);
+    t.Book(c.cum);
+    EXPECT_GT(t.Pressure(), c.spec.initialPressure + 1) << c.spec.name;
+  }
+  // Injection makes up for production: 1 MMstb of oil is 1.3 MMrb, 1 MMstb of water 1.02.
+  Tank t(OilTank());
+  t.Book(produceAndInject);
+  EXPECT_NEAR(t.Pressure(), 4000 - (1.3 - 1.02) / (100 * 1.3 * 1.5e-5), 1e-6);
+}
+
+TEST(Tank, FetkovichAquiferSupportsPressureAndIsBounded) {
+  TankSpec withAquifer = OilTank();
+  withAquifer.aquifer = Aquifer();
+  Tank supported(withAquifer);
+  Tank alone(OilTank());
+  Cumulatives c;
+  c.oil = 0.5;
+  for (int step = 0; step < 40; ++step) {
+    supported.Book(c);
+    alone.Book(c);
+    supported.Advance(91.25);
+    alone.Advance(91.25);
+    c.oil += 0.5;
+  }
+  EXPECT_GT(supported.Pressure(), alone.Pressure() + 100);
+  EXPECT_GT(supported.AquiferInflux(), 0);
+  // The aquifer can never give more than Wei = ct Wi pi.
+  EXPECT_LT(supported.AquiferInflux(), 8e-6 * 2000 * 4000);
+  // The balance holds with the influx: N Boi ct (pi - p) + We = Np Boi.
+  const Cumulatives& last = supported.Cum();
+  EXPECT_NEAR(100 * 1.3 * 1.5e-5 * (4000 - supported.Pressure()) + supported.AquiferInflux(),
+              last.oil * 1.3, 1e-6);
+}
+
+TEST(Tank, FetkovichInfluxReachesTheAquiferEquilibrium) {
+  // Held at a fixed pressure drop for long enough, the aquifer gives Wei dp / pi.
+  const AquiferSpec spec = Aquifer();
+  FetkovichAquifer a(spec, 4000);
+  const double wei = 8e-6 * 2000 * 4000;
+  double we = 0;
+  for (int i = 0; i < 2000; ++i) {
+    we = a.InfluxAfter(365, 3000, 3000);
+    a.Accept(we);
+  }
+  EXPECT_NEAR(we, wei * 1000 / 4000, 1e-6);
+}
+
+TEST(Tank, ATankThatCannotGiveItsOfftakeReadsZero) {
+  Tank t(OilTank());
+  Cumulatives c;
+  c.oil = 100 * 1.5e-5 * 4000 * 1.01;  // more than the whole expansion to 0 psia
+  t.Book(c);
+  EXPECT_EQ(t.Pressure(), 0);
+}
+
+TEST(Tank, ResetRestoresTheInitialState) {
+  TankSpec spec = GasTank();
+  spec.aquifer = Aquifer();
+  Tank t(spec);
+  Cumulatives c;
+  c.gas = 5000;
+  t.Book(c);
+  t.Advance(365);
+  t.Reset();
+  EXPECT_EQ(t.Pressure(), 5000);
+  EXPECT_EQ(t.Cum().gas, 0);
+  EXPECT_EQ(t.AquiferInflux(), 0);
+}
+
+struct InflowCase {
+  const char* name;
+  WellType type;
+  LayerSpec layer;
+  double pr, pb;
+};
+
+std::vector<InflowCase> InflowCases() {
+  LayerSpec line;
+  line.ipr = IprModel::StraightLine;
+  line.productivityIndex = 4;
+  LayerSpec vogel = line;
+  vogel.ipr = IprModel::Vogel;
+  LayerSpec bp;
+  bp.ipr = IprModel::BackPressure;
+  bp.c = 0.05;
+  bp.n = 0.8;
+  return {
+      {"straight line", WellType::OilProducer, line, 3000, 0},
+      {"vogel above pb", WellType::OilProducer, vogel, 3000, 2000},
+      {"vogel at pb", WellType::OilProducer, vogel, 2000, 2000},
+      {"vogel below pb", WellType::OilProducer, vogel, 1500, 2000},
+      {"back-pressure gas", WellType::GasProducer, bp, 4000, 0},
+      {"back-pressure condensate", WellType::CondensateProducer, bp, 4000, 0},
+      {"water injector", WellType::WaterInjector, line, 3000, 0},
+      {"gas injector", WellType::GasInjector, bp, 3000, 0},
+  };
+}
+
+TEST(Inflow, EveryCurveIsMonotonicWithRateZeroAtTheStaticPressure) {
+  for (const InflowCase& c : InflowCases()) {
+    EXPECT_EQ(LayerRate(c.layer, c.type, c.pr, c.pr, c.pb), 0) << c.name;
+    const bool injector = IsInjector(c.type);
+    // Producers: the rate rises as pwf falls to 0; injectors: as pwf rises to 2 pr.
+    double last = 0;
+    for (int i = 1; i <= 200; ++i) {
+      const double pwf = injector ? c.pr * (1 + i / 200.0) : c.pr * (1 - i / 200.0);
+      const double q = LayerRate(c.layer, c.type, c.pr, pwf, c.pb);
+      EXPECT_GT(q, last) << c.name << " pwf " << pwf;
+      last = q;
+    }
+    // No flow the wrong way.
+    const double wrongWay = injector ? c.pr * 0.5 : c.pr * 1.5;
+    EXPECT_EQ(LayerRate(c.layer, c.type, c.pr, wrongWay, c.pb), 0) << c.name;
+  }
+}
+
+TEST(Inflow, VogelOpenFlowIsJprOver18) {
+  LayerSpec vogel;
+  vogel.ipr = IprModel::Vogel;
+  vogel.productivityIndex = 4;
+  for (double pr : {1000.0, 2000.0}) {
+    EXPECT_NEAR(LayerRate(vogel, WellType::OilProducer, pr, 0, 2000), 4 * pr / 1.8, 1e-9);
+  }
+  // Above the bubble point: the straight line to pb, then Vogel's curve below it.
+  EXPECT_NEAR(LayerRate(vogel, WellType::OilProducer, 3000, 2500, 2000), 4 * 500, 1e-9);
+  EXPECT_NEAR(LayerRate(vogel, WellType::OilProducer, 3000, 2000, 2000), 4 * 1000, 1e-9);
+  EXPECT_NEAR(LayerRate(vogel, WellType::OilProducer, 3000, 0, 2000), 4 * 1000 + 4 * 2000 / 1.8,
+              1e-9);
+}
+
+TEST(Inflow, BackPressureCoefficientsStayAsThePressureFalls) {
+  LayerSpec bp;
+  bp.ipr = IprModel::BackPressure;
+  bp.c = 0.05;
+  bp.n = 0.8;
+  for (double pr : {5000.0, 3000.0, 1000.0}) {
+    EXPECT_NEAR(LayerRate(bp, WellType::GasProducer, pr, 0.5 * pr, 0),
+                0.05 * std::pow(0.75 * pr * pr, 0.8), 1e-6);
+  }
+}
+
+}  // namespace
+}  // namespace corvane::sim
