@@ -17,3 +17,8 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON \
   -DCORVANE_BUILD_BENCHMARKS=OFF > /dev/null
 cmake --build build/sanitize -j "$jobs"
 ctest --test-dir build/sanitize -j "$jobs" --output-on-failure
+
+echo "== Windows build (i686-w64-mingw32) and tests under Wine"
+cmake --preset windows > /dev/null
+cmake --build build/windows -j "$jobs"
+bash tests/windows/run-wine-tests.sh build/native build/windows

@@ -16,7 +16,9 @@ HRESULT ClassFactory::QueryInterface(REFIID riid, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG ClassFactory::AddRef() { return InterlockedIncrement(&refs_); }
+ULONG ClassFactory::AddRef() {
+  return InterlockedIncrement(&refs_);
+}
 
 ULONG ClassFactory::Release() {
   const LONG left = InterlockedDecrement(&refs_);
@@ -94,7 +96,8 @@ HRESULT RegisterInprocClass(REFCLSID clsid, const std::wstring& progId,
   if (SUCCEEDED(hr)) hr = SetValue(key + L"\\InprocServer32", nullptr, modulePath);
   if (SUCCEEDED(hr)) hr = SetValue(key + L"\\InprocServer32", L"ThreadingModel", L"Apartment");
   if (SUCCEEDED(hr)) hr = SetValue(key + L"\\ProgID", nullptr, progId);
-  if (SUCCEEDED(hr) && libid != nullptr) hr = SetValue(key + L"\\TypeLib", nullptr, GuidText(*libid));
+  if (SUCCEEDED(hr) && libid != nullptr)
+    hr = SetValue(key + L"\\TypeLib", nullptr, GuidText(*libid));
   if (SUCCEEDED(hr)) hr = SetValue(key + L"\\Version", nullptr, version);
   if (SUCCEEDED(hr)) hr = WriteProgId(progId, description, clsid);
   return hr;

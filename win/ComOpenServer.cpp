@@ -1,7 +1,7 @@
 #include "ComOpenServer.h"
 
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include "ComStrings.h"
 #include "interface/RuntimeError.h"

@@ -1,9 +1,9 @@
 // Corvane.dll: the in-process automation server of the link. One creatable class,
 // Corvane.CorvaneInterface, whose dual interface _CorvaneInterface hands each call to the
 // calling thread's link.
-#include <windows.h>
 #include <oaidl.h>
 #include <olectl.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <new>
@@ -283,7 +283,8 @@ HRESULT CorvaneObject::InvokeProperty(DISPID id, LCID lcid, DISPPARAMS* params, 
   HRESULT hr = args.Bind(params, 4, argErr);
   if (FAILED(hr)) return hr;
   const bool textDatum = id == kGetPropertyString || id == kSetPropertyString;
-  const VARTYPE types[4] = {VT_I2, VT_BSTR, VT_I2, static_cast<VARTYPE>(textDatum ? VT_BSTR : VT_R8)};
+  const VARTYPE types[4] = {VT_I2, VT_BSTR, VT_I2,
+                            static_cast<VARTYPE>(textDatum ? VT_BSTR : VT_R8)};
   VARIANT values[4];
   for (VARIANT& value : values) VariantInit(&value);
   const auto clear = [&] {
@@ -380,7 +381,9 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid,
   return hr;
 }
 
-extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return g_count.CanUnload() ? S_OK : S_FALSE; }
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+  return g_count.CanUnload() ? S_OK : S_FALSE;
+}
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
   HRESULT hr = RegisterInprocClass(CLSID_CorvaneInterface, kProgId, kClassName,
@@ -390,8 +393,8 @@ extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
-  const HRESULT library = UnRegisterTypeLib(LIBID_Corvane, kLibraryMajor, kLibraryMinor,
-                                            LOCALE_NEUTRAL, SYS_WIN32);
+  const HRESULT library =
+      UnRegisterTypeLib(LIBID_Corvane, kLibraryMajor, kLibraryMinor, LOCALE_NEUTRAL, SYS_WIN32);
   const HRESULT hr = UnregisterInprocClass(CLSID_CorvaneInterface, kProgId);
   if (FAILED(hr)) return SELFREG_E_CLASS;
   if (FAILED(library) && library != TYPE_E_REGISTRYACCESS && library != TYPE_E_CANTLOADLIBRARY) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 namespace corvane::win {
 
@@ -10,7 +10,7 @@ namespace corvane::win {
 // - RenderDialog: the text rendering of what the thread's dialog displays, each line ended by a
 //   line feed;
 // - EndLink: the end of a replayed session, where the native tool's own link goes away: the
-//   thread's link drops its reference to the server object.
+//   thread's link drops its reference to the server object while COM is still running.
 // {5537C68C-94C4-469B-9C56-B5854CB9810F}
 inline constexpr IID IID_ICorvaneReplaySupport = {
     0x5537c68c, 0x94c4, 0x469b, {0x9c, 0x56, 0xb5, 0x85, 0x4c, 0xb9, 0x81, 0x0f}};

@@ -72,14 +72,13 @@ void ReturnText(VARIANT* result, const std::string& text) {
 
 }  // namespace
 
-ServerDispatch::ServerDispatch(std::unique_ptr<OpenServer> server, std::shared_ptr<void> keepAlive,
-                               ModuleCount* module)
-    : server_(std::move(server)), keepAlive_(std::move(keepAlive)), module_(module) {
+ServerDispatch::ServerDispatch(std::unique_ptr<OpenServer> server, ModuleCount* module)
+    : server_(std::move(server)), module_(module) {
   if (module_ != nullptr) module_->ObjectCreated();
 }
 
 ServerDispatch::~ServerDispatch() {
-  server_.reset();  // the server goes before what keeps it alive
+  server_.reset();
   if (module_ != nullptr) module_->ObjectDestroyed();
 }
 
@@ -94,7 +93,9 @@ HRESULT ServerDispatch::QueryInterface(REFIID riid, void** object) {
   return E_NOINTERFACE;
 }
 
-ULONG ServerDispatch::AddRef() { return InterlockedIncrement(&refs_); }
+ULONG ServerDispatch::AddRef() {
+  return InterlockedIncrement(&refs_);
+}
 
 ULONG ServerDispatch::Release() {
   const LONG left = InterlockedDecrement(&refs_);
@@ -114,8 +115,7 @@ HRESULT ServerDispatch::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
   return DISP_E_BADINDEX;
 }
 
-HRESULT ServerDispatch::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
-                                      DISPID* ids) {
+HRESULT ServerDispatch::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
   if (names == nullptr || ids == nullptr) return E_POINTER;
   if (count == 0) return S_OK;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <windows.h>
 #include <oaidl.h>
+#include <windows.h>
 
 #include <memory>
 
@@ -16,10 +16,8 @@ namespace corvane::win {
 // A failure the server raises reaches the caller as DISP_E_EXCEPTION with its HRESULT.
 class ServerDispatch : public IDispatch {
  public:
-  // keepAlive is held as long as the object lives (for what server outlives the creator);
   // module, when given, counts this object.
-  ServerDispatch(std::unique_ptr<OpenServer> server, std::shared_ptr<void> keepAlive,
-                 ModuleCount* module);
+  ServerDispatch(std::unique_ptr<OpenServer> server, ModuleCount* module);
   virtual ~ServerDispatch();
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
@@ -38,7 +36,6 @@ class ServerDispatch : public IDispatch {
 
   volatile LONG refs_ = 1;
   std::unique_ptr<OpenServer> server_;
-  std::shared_ptr<void> keepAlive_;
   ModuleCount* module_;
 };
 

@@ -6,8 +6,8 @@
 //   regsvr32 /i:openserver CorvaneSim.dll      (also answers as PX32.OpenServer.1)
 //   regsvr32 /u /i:openserver CorvaneSim.dll   (gives that name up again)
 // The step refuses when PX32.OpenServer.1 already names another server.
-#include <windows.h>
 #include <olectl.h>
+#include <windows.h>
 
 #include <new>
 #include <string>
@@ -36,7 +36,7 @@ HRESULT CreateServer(REFIID riid, void** object) {
   PinModule(g_module);
   std::unique_ptr<OpenServer> server = factory.Create("PX32.OpenServer.1");
   if (!server) return CLASS_E_CLASSNOTAVAILABLE;
-  auto* created = new (std::nothrow) ServerDispatch(std::move(server), nullptr, &g_count);
+  auto* created = new (std::nothrow) ServerDispatch(std::move(server), &g_count);
   if (created == nullptr) return E_OUTOFMEMORY;
   const HRESULT hr = created->QueryInterface(riid, object);
   created->Release();
@@ -85,7 +85,9 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid,
   return hr;
 }
 
-extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return g_count.CanUnload() ? S_OK : S_FALSE; }
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+  return g_count.CanUnload() ? S_OK : S_FALSE;
+}
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
   const HRESULT hr = RegisterInprocClass(kSimulatedServerClass, kProgId, kDescription,

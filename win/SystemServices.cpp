@@ -1,7 +1,7 @@
 #include "SystemServices.h"
 
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include "ComStrings.h"
 #include "interface/RuntimeError.h"
@@ -34,7 +34,8 @@ int SystemRegionalSettings::DefaultDecimals() const {
 double SystemRegionalSettings::ReadNumber(const std::string& text) const {
   const std::wstring wide = WideFromUtf8(text);
   double number = 0.0;
-  const HRESULT hr = VarR8FromStr(const_cast<OLECHAR*>(wide.c_str()), LOCALE_USER_DEFAULT, 0, &number);
+  const HRESULT hr =
+      VarR8FromStr(const_cast<OLECHAR*>(wide.c_str()), LOCALE_USER_DEFAULT, 0, &number);
   if (hr == DISP_E_OVERFLOW) Raise(kErrorOverflow);
   if (FAILED(hr)) Raise(kErrorTypeMismatch);
   return number;
@@ -43,7 +44,8 @@ double SystemRegionalSettings::ReadNumber(const std::string& text) const {
 std::optional<CalendarDate> SystemRegionalSettings::ReadDate(const std::string& text) const {
   const std::wstring wide = WideFromUtf8(text);
   DATE date = 0.0;
-  if (FAILED(VarDateFromStr(const_cast<OLECHAR*>(wide.c_str()), LOCALE_USER_DEFAULT, 0, &date))) return std::nullopt;
+  if (FAILED(VarDateFromStr(const_cast<OLECHAR*>(wide.c_str()), LOCALE_USER_DEFAULT, 0, &date)))
+    return std::nullopt;
   UDATE parts{};
   if (FAILED(VarUdateFromDate(date, 0, &parts))) return std::nullopt;
   return CalendarDate{parts.st.wYear, parts.st.wMonth, parts.st.wDay};

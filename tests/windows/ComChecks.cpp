@@ -4,9 +4,9 @@
 //   corvane-com-checks unregistered   after regsvr32 /u of both: none of their keys is left
 //   corvane-com-checks absent KEY     KEY does not exist under HKEY_CLASSES_ROOT
 // One line per check ("ok NAME" or "FAIL NAME: why"); the exit status is the failure count.
-#include <windows.h>
 #include <oleauto.h>
 #include <psapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstring>
@@ -87,7 +87,9 @@ _CorvaneInterface* NewLink() {
   return link;
 }
 
-std::string Utf8(const std::wstring& text) { return corvane::win::Utf8FromWide(text); }
+std::string Utf8(const std::wstring& text) {
+  return corvane::win::Utf8FromWide(text);
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -174,8 +176,8 @@ void CheckTypeLibrary() {
       vtable->GetFuncDesc(i, &func);
       BSTR funcName = nullptr;
       vtable->GetDocumentation(func->memid, &funcName, nullptr, nullptr, nullptr);
-      const std::string label = std::string("interface: method ") + std::to_string(i + 1) + " " +
-                                methods[i].name;
+      const std::string label =
+          std::string("interface: method ") + std::to_string(i + 1) + " " + methods[i].name;
       bool ok = Utf8(funcName ? funcName : L"") == methods[i].name &&
                 func->elemdescFunc.tdesc.vt == VT_HRESULT;
       const VARTYPE params[4] = {VT_I2, VT_BSTR, VT_I2, methods[i].last};
@@ -215,14 +217,21 @@ void CheckInterfaceCalls() {
     std::function<HRESULT()> call;
   };
   const NullCase nulls[] = {
-      {"GetPropertyNum Num", [&] { return link->CorvaneGetPropertyNum(nullptr, &id, &idNum, &number); }},
-      {"GetPropertyNum IDString", [&] { return link->CorvaneGetPropertyNum(&num, nullptr, &idNum, &number); }},
-      {"SetPropertyNum IDNum", [&] { return link->CorvaneSetPropertyNum(&num, &id, nullptr, &number); }},
-      {"SetPropertyNum Value", [&] { return link->CorvaneSetPropertyNum(&num, &id, &idNum, nullptr); }},
-      {"GetPropertyString Result", [&] { return link->CorvaneGetPropertyString(&num, &id, &idNum, nullptr); }},
-      {"SetPropertyString Num", [&] { return link->CorvaneSetPropertyString(nullptr, &id, &idNum, &text); }},
+      {"GetPropertyNum Num",
+       [&] { return link->CorvaneGetPropertyNum(nullptr, &id, &idNum, &number); }},
+      {"GetPropertyNum IDString",
+       [&] { return link->CorvaneGetPropertyNum(&num, nullptr, &idNum, &number); }},
+      {"SetPropertyNum IDNum",
+       [&] { return link->CorvaneSetPropertyNum(&num, &id, nullptr, &number); }},
+      {"SetPropertyNum Value",
+       [&] { return link->CorvaneSetPropertyNum(&num, &id, &idNum, nullptr); }},
+      {"GetPropertyString Result",
+       [&] { return link->CorvaneGetPropertyString(&num, &id, &idNum, nullptr); }},
+      {"SetPropertyString Num",
+       [&] { return link->CorvaneSetPropertyString(nullptr, &id, &idNum, &text); }},
   };
-  for (const NullCase& c : nulls) CheckHr(c.call(), E_POINTER, std::string("null pointer: ") + c.name);
+  for (const NullCase& c : nulls)
+    CheckHr(c.call(), E_POINTER, std::string("null pointer: ") + c.name);
 
   // A name that matches no row changes nothing and succeeds, whatever IDNum holds.
   SysReAllocString(&id, L"abortlevel");
@@ -406,8 +415,8 @@ void CheckLateBound() {
 SIZE_T PrivateBytes() {
   PROCESS_MEMORY_COUNTERS_EX counters{};
   counters.cb = sizeof(counters);
-  GetProcessMemoryInfo(GetCurrentProcess(),
-                       reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                       sizeof(counters));
   return counters.PrivateUsage;
 }
 
@@ -415,8 +424,9 @@ void CheckObjectLifetime() {
   using CanUnload = HRESULT(STDAPICALLTYPE*)();
   _CorvaneInterface* first = NewLink();  // loads the DLL
   HMODULE module = GetModuleHandleW(L"Corvane.dll");
-  auto canUnload =
-      module ? reinterpret_cast<CanUnload>(reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow"))) : nullptr;
+  auto canUnload = module ? reinterpret_cast<CanUnload>(
+                                reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")))
+                          : nullptr;
   Check(first != nullptr && canUnload != nullptr, "Corvane.dll loaded in process");
   if (first == nullptr || canUnload == nullptr) return;
   CheckHr(canUnload(), S_FALSE, "DllCanUnloadNow while an object lives");
@@ -440,7 +450,9 @@ void CheckObjectLifetime() {
   const auto createAndRelease = [](int count) {
     int failed = 0;
     for (int i = 0; i < count; ++i) {
-      _CorvaneInterface* link = NewLink();
+      _CorvaneInterface* link = nullptr;
+      CoCreateInstance(CLSID_CorvaneInterface, nullptr, CLSCTX_INPROC_SERVER, IID__CorvaneInterface,
+                       reinterpret_cast<void**>(&link));
       if (link == nullptr) {
         ++failed;
         continue;
@@ -501,17 +513,21 @@ void CheckSimulatedServer() {
   // The explicit step never takes the name from another server.
   using Install = HRESULT(STDAPICALLTYPE*)(BOOL, LPCWSTR);
   HMODULE module = GetModuleHandleW(L"CorvaneSim.dll");
-  auto install = module ? reinterpret_cast<Install>(reinterpret_cast<void*>(GetProcAddress(module, "DllInstall"))) : nullptr;
+  auto install =
+      module
+          ? reinterpret_cast<Install>(reinterpret_cast<void*>(GetProcAddress(module, "DllInstall")))
+          : nullptr;
   Check(install != nullptr, "CorvaneSim.dll exports DllInstall");
   if (install == nullptr) return;
   const CLSID otherServer = {0x11111111, 0x2222, 0x3333, {4, 4, 5, 5, 5, 5, 5, 5}};
   corvane::win::WriteProgId(L"PX32.OpenServer.1", L"another server", otherServer);
-  Check(FAILED(install(TRUE, L"openserver")), "explicit step refuses a name held by another server");
+  Check(FAILED(install(TRUE, L"openserver")),
+        "explicit step refuses a name held by another server");
   install(FALSE, L"openserver");
   CLSID named{};
-  Check(corvane::win::ClassOfProgId(L"PX32.OpenServer.1", named) &&
-            IsEqualCLSID(named, otherServer),
-        "another server's name is left alone");
+  Check(
+      corvane::win::ClassOfProgId(L"PX32.OpenServer.1", named) && IsEqualCLSID(named, otherServer),
+      "another server's name is left alone");
   corvane::win::DeleteKeyTree(HKEY_CLASSES_ROOT, L"PX32.OpenServer.1");
   CheckHr(install(TRUE, L"openserver"), S_OK, "explicit step takes a free name");
 }

@@ -138,9 +138,9 @@ Check GetNum("LAYEROILRATE2", 1) = 0, "the new time step starts with no rate"
 num = 1
 Check GetNumInNum("GETNUMBEROFTEXTSTRINGS") = 0, "no messages"
 ' Literals pass by value and still work.
-link.CorvaneSetPropertyString 0, "MBALRESULTSFILENAME", 0, ""
+link.CorvaneSetPropertyString 0, "MBALRESULTSFILENAME", 0, "host-session.mbr"
 CheckCall "literals by value"
-Check GetStr("MBALRESULTSFILENAME", 0) = "", "results file name set from a literal (no results file)"
+Check GetStr("MBALRESULTSFILENAME", 0) = "host-session.mbr", "results file name set from literals"
 
 SetNum "SIMULATIONFINISHED", 0, 0
 Check GetNumInNum("ABORTLEVEL") = 0, "no server failure during the prediction"

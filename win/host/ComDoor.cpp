@@ -1,7 +1,7 @@
 #include "ComDoor.h"
 
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include <new>
 #include <stdexcept>
@@ -52,7 +52,7 @@ class ComDoor : public host::LinkDoor {
         [shared](REFIID riid, void** object) -> HRESULT {
           std::unique_ptr<OpenServer> server = shared->Create(kServerProgId);
           if (!server) return CLASS_E_CLASSNOTAVAILABLE;
-          auto* created = new ServerDispatch(std::move(server), shared, nullptr);
+          auto* created = new ServerDispatch(std::move(server), nullptr);
           const HRESULT hr = created->QueryInterface(riid, object);
           created->Release();
           return hr;
@@ -75,14 +75,15 @@ class ComDoor : public host::LinkDoor {
     }
   }
 
+  // The session ends as the native tool's does: first the servers' factory goes (with the
+  // class object), then the link lets go of the server it still holds.
   ~ComDoor() override {
-    // The session ends as the native tool's does: its link lets the server go.
+    CoRevokeClassObject(cookie_);
     if (ICorvaneReplaySupport* support = Support()) {
       support->EndLink();
       support->Release();
     }
     link_->Release();
-    CoRevokeClassObject(cookie_);
   }
 
   ComDoor(const ComDoor&) = delete;

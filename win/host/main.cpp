@@ -1,8 +1,8 @@
 // corvane-host.exe: the replay tool of the Windows build, driving Corvane.dll through COM.
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <exception>
