@@ -248,10 +248,9 @@ class Run {
       Setup();
       for (int t = 1; t <= case_.steps + 1; ++t) {
         Step(t);
-        if (host_.GetCount("ABORTLEVEL") != 0) {
-          Messages("step " + std::to_string(t));
-          throw Stopped{"the link lost its reservoir server (ABORTLEVEL 1) at step " +
-                        std::to_string(t)};
+        if (host_.GetCount("SERVERSTATUS") != 0) {
+          throw Stopped{"the link lost its reservoir server at step " + std::to_string(t) +
+                        " (ABORTLEVEL " + std::to_string(host_.GetCount("ABORTLEVEL")) + ")"};
         }
       }
     } catch (const Stopped& s) {
@@ -261,7 +260,8 @@ class Run {
     const auto loopEnd = Clock::now();
     const long loopCalls = stats_.calls - callsAtLoop_;
     const double loopServer = stats_.seconds - serverAtLoop_;
-    Finish();
+    saved_ = Finish();
+    if (!saved_ && status == 0) status = 3;
     if (stopped) out_ << "The prediction stopped early: " << *stopped << ".\n";
     WritePlot();
     Summary(loopEnd, loopCalls, loopServer);
@@ -288,6 +288,9 @@ class Run {
     }
     host_.SetNum("GETWELLANDLAYERNAMES");
     Messages("discovery");
+    if (host_.GetCount("SERVERSTATUS") != 0) {
+      throw Stopped{"the link could not read MBAL's wells and layers"};
+    }
     linked_.assign(layers.size(), false);
     for (std::size_t i = 0; i < layers.size(); ++i) {
       if (layers[i].mbalWell.empty()) continue;
@@ -303,8 +306,8 @@ class Run {
     host_.SetNum("UPDATEALLLAYERSNOTCONNECTEDTOANMBALLAYER");
     host_.SetNum("INITIALISEMBALMODEL");
     Messages("initialisation");
-    if (host_.GetCount("ABORTLEVEL") != 0) {
-      throw Stopped{"the link could not initialise the MBAL model"};
+    if (host_.GetCount("SERVERSTATUS") != 0) {
+      throw Stopped{"the link has no usable reservoir server after initialising the model"};
     }
 
     out_ << "Layers:\n";
@@ -466,13 +469,22 @@ class Run {
     if (n > 0) host_.SetNum("DELETEALLTEXTSTRINGS");
   }
 
-  void Finish() {
+  // Saves the results and stops the server; false when that failed.
+  bool Finish() {
     try {
+      const bool active = host_.GetCount("SERVERSTATUS") == 0;
       host_.SetNum("SIMULATIONFINISHED");
       Messages("end");
+      const bool saved = host_.GetCount("SERVERSTATUS") == 0;
       host_.SetNum("TERMINATESERVER");
+      if (active && !saved) {
+        out_ << "The reservoir server failed at the end of the run; the results file may be "
+                "missing.\n";
+      }
+      return active && saved;
     } catch (const Stopped& s) {
       out_ << "At the end of the run " << s.why << ".\n";
+      return false;
     }
   }
 
@@ -517,7 +529,7 @@ class Run {
 
   void Summary(Clock::time_point loopEnd, long loopCalls, double loopServer) {
     const int steps = static_cast<int>(rows_.size());
-    if (std::filesystem::exists(resultsPath_)) {
+    if (saved_) {
       out_ << "Results file (written by the reservoir server): " << resultsPath_ << "\n";
     }
     if (steps == 0) return;
@@ -548,6 +560,7 @@ class Run {
   std::set<std::size_t> warned_;
   std::vector<double> times_;
   std::vector<std::vector<LayerStep>> rows_;
+  bool saved_ = false;
   long callsAtLoop_ = 0;
   double serverAtLoop_ = 0;
   Clock::time_point loopStart_ = Clock::now();
