@@ -46,7 +46,9 @@ double ReadDouble(LinkState& link, const char* tag) {
   return ReadServerNumber(link, OSGetValue(link, tag));
 }
 
-double NotNegative(double value) { return value < 0.0 ? 0.0 : value; }
+double NotNegative(double value) {
+  return value < 0.0 ? 0.0 : value;
+}
 
 // Asks MBAL for the well type and the tank pressure of the layer. False when the build ends
 // here (the server dropped out, or MBAL has no data for the layer).
@@ -144,7 +146,8 @@ void AppendTable(LinkState& link, Build& build, bool testMode) {
     }
     const double dP = build.injectionForm ? row.pi - ps : ps - row.pi;
     if (build.gasForm) {
-      AddPushString(link, GasTableRowLine(regional, mainCode, name, i, row.q / kGasRateDivisor, dP));
+      AddPushString(link,
+                    GasTableRowLine(regional, mainCode, name, i, row.q / kGasRateDivisor, dP));
     } else {
       std::optional<ProducerColumns> producer;
       if (build.hostWellType == 1) producer = ProducerColumns{row.gor, row.waterCut};
@@ -207,8 +210,9 @@ void CreatePushStrings(LinkState& link, std::int16_t& Num) {
 
   AddPushString(link, RemoveLine(link.HostLayerMainCode[L], link.HostLayerName[L]));
   if (build.gasForm) {
-    AddPushString(link, build.wellTypeCode == 5 ? CondensateRatioLine(*link.platform.regional, build.cgr)
-                                                : WaterRatioLine(*link.platform.regional, build.wgr));
+    AddPushString(link, build.wellTypeCode == 5
+                            ? CondensateRatioLine(*link.platform.regional, build.cgr)
+                            : WaterRatioLine(*link.platform.regional, build.wgr));
   }
 }
 

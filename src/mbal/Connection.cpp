@@ -17,7 +17,9 @@ constexpr const char* kRunPxServer =
 constexpr const char* kLinkNotInitialised =
     "ERROR : Error initialising the MBAL OpenServer. MBAL models will be unable to be run.";
 
-bool Usable(const LinkState& link) { return link.ServerActive != 0 && link.ServerObject; }
+bool Usable(const LinkState& link) {
+  return link.ServerActive != 0 && link.ServerObject;
+}
 
 // A failure code from the server: one message with the server's description, and the connection
 // is dropped until the server is created again.
@@ -40,7 +42,9 @@ void SetServerValue(LinkState& link, const std::string& tag, Value value) {
   CheckLastError(link, tag);
 }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -99,10 +103,10 @@ std::string OSGetValue(LinkState& link, const std::string& tag) {
 void OSDoFileCommand(LinkState& link, const std::string& prefix, const std::string& fileName) {
   if (!Usable(link)) return;
   if (fileName.find('"') != std::string::npos) {
-    AddTextString(link,
-                  "ERROR : File name contains a double quote and cannot be passed to MBAL : " +
-                      fileName,
-                  "ERROR");
+    AddTextString(
+        link,
+        "ERROR : File name contains a double quote and cannot be passed to MBAL : " + fileName,
+        "ERROR");
     link.ServerActive = kFalse;
     link.AbortLevel = 1;
     return;
@@ -158,7 +162,9 @@ void InitialiseLink(LinkState& link, DialogPort& dialog) {
   }
 }
 
-void SetInitialiseServer(LinkState& link, std::int16_t&, double&) { InitialiseServer(link); }
+void SetInitialiseServer(LinkState& link, std::int16_t&, double&) {
+  InitialiseServer(link);
+}
 
 void SetTerminateServer(LinkState& link, std::int16_t&, double&) {
   if (link.ServerActive == 0) return;
@@ -166,7 +172,9 @@ void SetTerminateServer(LinkState& link, std::int16_t&, double&) {
   link.ServerActive = kFalse;
 }
 
-void SetUninitialiseServer(LinkState& link, std::int16_t&, double&) { UninitialiseServer(link); }
+void SetUninitialiseServer(LinkState& link, std::int16_t&, double&) {
+  UninitialiseServer(link);
+}
 
 void GetServerStatus(LinkState& link, std::int16_t& Num, double&) {
   Num = link.ServerActive != 0 ? 0 : 1;

@@ -78,6 +78,8 @@ void UpdateLayers(LinkState& link, std::int16_t slot) {
   OSDoCommand(link, "MBAL.RL.UPDATELAYERS");
 }
 
-void SetUpdateLayers(LinkState& link, std::int16_t& Num, double&) { UpdateLayers(link, Num); }
+void SetUpdateLayers(LinkState& link, std::int16_t& Num, double&) {
+  UpdateLayers(link, Num);
+}
 
 }  // namespace corvane

@@ -68,6 +68,8 @@ void ResetModel(LinkState& link) {
   if (link.ServerActive != 0) OSDoCommand(link, "MBAL.RL.ALLRESET");
 }
 
-void SetInitialiseMbalModel(LinkState& link, std::int16_t&, double&) { InitialiseModel(link); }
+void SetInitialiseMbalModel(LinkState& link, std::int16_t&, double&) {
+  InitialiseModel(link);
+}
 
 }  // namespace corvane

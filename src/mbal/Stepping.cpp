@@ -29,9 +29,13 @@ void SaveResultsFile(LinkState& link) {
   if (link.ServerActive != 0) OSDoFileCommand(link, kSaveFile, link.MbalResultsFileName);
 }
 
-void SetGoToNextTimeStep(LinkState& link, std::int16_t&, double&) { GoToNextTimeStep(link); }
+void SetGoToNextTimeStep(LinkState& link, std::int16_t&, double&) {
+  GoToNextTimeStep(link);
+}
 
-void SetWriteMbalResultsFile(LinkState& link, std::int16_t&, double&) { WriteResultsFile(link); }
+void SetWriteMbalResultsFile(LinkState& link, std::int16_t&, double&) {
+  WriteResultsFile(link);
+}
 
 void SetSimulationFinished(LinkState& link, std::int16_t&, double&) {
   SaveResultsFile(link);

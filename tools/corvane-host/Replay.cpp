@@ -17,6 +17,8 @@ class NativeDoor : public LinkDoor {
  public:
   explicit NativeDoor(std::unique_ptr<OpenServerFactory> servers)
       : servers_(std::move(servers)), link_(LinkPlatform(servers_.get())), door_(link_) {}
+  // The session ends before the link: what the link still holds was never released by it.
+  ~NativeDoor() override { servers_.reset(); }
 
   HResult ShowDialog(std::vector<std::string>& rendering) override {
     const HResult hr = door_.CorvaneShowDialog();

@@ -17,7 +17,8 @@ struct ServerOptions {
   long failCall = 0;       // the N-th DoCommand/SetValue/GetValue fails with code 99; 0 = none
 };
 
-// The factory the link creates its server objects with. Trace lines go to trace.
+// The factory the link creates its server objects with. Trace lines go to trace. The objects it
+// creates may outlive it; once it is gone their release at the end of the session is not traced.
 std::unique_ptr<OpenServerFactory> MakeServerFactory(const ServerOptions& options,
                                                      std::ostream& trace);
 
