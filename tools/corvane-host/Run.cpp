@@ -17,7 +17,6 @@
 #include "Plot.h"
 #include "PushBlock.h"
 #include "ServerChoice.h"
-#include "sim/SimulatedServer.h"
 
 namespace corvane::host {
 
@@ -256,6 +255,10 @@ class Run {
     } catch (const Stopped& s) {
       stopped = s.why;
       status = 3;
+      try {
+        Messages("at the stop");
+      } catch (const Stopped&) {
+      }
     }
     const auto loopEnd = Clock::now();
     const long loopCalls = stats_.calls - callsAtLoop_;
@@ -592,14 +595,8 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   auto stats = std::make_shared<ServerStats>();
   std::unique_ptr<LinkDoor> door;
   try {
-    std::unique_ptr<OpenServerFactory> servers;
-    const ServerOptions& so = options.server;
-    if (so.kind == ServerOptions::Kind::Sim && !so.trace && so.failCall == 0) {
-      servers = std::make_unique<sim::SimulatedServerFactory>();
-    } else {
-      servers = MakeServerFactory(so, out);
-    }
-    door = makeDoor(std::make_unique<CountingFactory>(std::move(servers), stats));
+    door = makeDoor(
+        std::make_unique<CountingFactory>(MakeServerFactory(options.server, out), stats));
   } catch (const std::exception& e) {
     err << "corvane-host run: " << e.what() << "\n";
     return 1;
