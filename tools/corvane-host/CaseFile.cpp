@@ -53,8 +53,8 @@ struct Section {
       if (!keys.count(key)) {
         std::string list;
         for (const std::string& k : keys) list += (list.empty() ? "" : ", ") + k;
-        throw CaseError{entry.line, "unknown key \"" + key + "\" in " + Title() +
-                                        "; expected one of: " + list};
+        throw CaseError{entry.line,
+                        "unknown key \"" + key + "\" in " + Title() + "; expected one of: " + list};
       }
     }
   }
@@ -88,8 +88,8 @@ struct Section {
     return v;
   }
   int Whole(const std::string& key, std::optional<int> fallback, int min, int max) const {
-    const double v = Number(key, fallback ? std::optional<double>(*fallback) : std::nullopt, min,
-                            max);
+    const double v =
+        Number(key, fallback ? std::optional<double>(*fallback) : std::nullopt, min, max);
     if (std::floor(v) != v) {
       throw CaseError{Find(key)->line, "\"" + key + "\" must be a whole number"};
     }
@@ -131,8 +131,8 @@ std::vector<Section> ReadSections(const std::string& text) {
     }
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      throw CaseError{lineNo, "expected 'key = value' or a [section] header, found \"" + line +
-                                  "\""};
+      throw CaseError{lineNo,
+                      "expected 'key = value' or a [section] header, found \"" + line + "\""};
     }
     const std::string key = Lower(Trim(line.substr(0, eq)));
     const std::string value = Trim(line.substr(eq + 1));
@@ -196,8 +196,7 @@ Case Build(const std::vector<Section>& sections) {
     for (const CaseLayer& other : c.layers) {
       if (other.name == l.name && other.well == l.well) {
         throw CaseError{s.line, "well \"" + w->name + "\" has a second layer named \"" + l.name +
-                                    "\" (the first is at line " + std::to_string(other.line) +
-                                    ")"};
+                                    "\" (the first is at line " + std::to_string(other.line) + ")"};
       }
     }
     l.mainCode = s.Text("main-code", l.name);

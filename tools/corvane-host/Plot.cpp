@@ -13,11 +13,20 @@ std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -40,7 +49,9 @@ double TickStep(double span, int n) {
   return 10 * power;
 }
 
-int DecimalsOf(double step) { return step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step))); }
+int DecimalsOf(double step) {
+  return step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step)));
+}
 
 const char* const kColours[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd",
                                 "#8c564b", "#e377c2", "#17becf", "#7f7f7f", "#bcbd22"};
@@ -57,7 +68,8 @@ std::string PlotSvg(const std::string& title, const std::string& xLabel,
   const double gap = 70;
   const double height = top + panels.size() * (panelHeight + gap) + 10;
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Fixed(width, 0) +
-                    "\" height=\"" + Fixed(height, 0) + "\" font-family=\"sans-serif\" "
+                    "\" height=\"" + Fixed(height, 0) +
+                    "\" font-family=\"sans-serif\" "
                     "font-size=\"12\">\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
   svg += "<text x=\"" + Fixed(left, 0) + "\" y=\"28\" font-size=\"16\" font-weight=\"bold\">" +
          Escape(title) + "</text>\n";
@@ -96,11 +108,10 @@ std::string PlotSvg(const std::string& title, const std::string& xLabel,
            Fixed(plotWidth, 1) + "\" height=\"" + Fixed(panelHeight, 1) +
            "\" fill=\"none\" stroke=\"#444\"/>\n";
     for (double v = std::ceil(yMin / yStep) * yStep; v <= yMax + yStep * 1e-9; v += yStep) {
-      svg += "<line x1=\"" + Fixed(left, 1) + "\" x2=\"" + Fixed(left + plotWidth, 1) +
-             "\" y1=\"" + Fixed(py(v), 1) + "\" y2=\"" + Fixed(py(v), 1) +
-             "\" stroke=\"#ddd\"/>\n<text x=\"" + Fixed(left - 6, 1) + "\" y=\"" +
-             Fixed(py(v) + 4, 1) + "\" text-anchor=\"end\">" + Fixed(v, DecimalsOf(yStep)) +
-             "</text>\n";
+      svg += "<line x1=\"" + Fixed(left, 1) + "\" x2=\"" + Fixed(left + plotWidth, 1) + "\" y1=\"" +
+             Fixed(py(v), 1) + "\" y2=\"" + Fixed(py(v), 1) + "\" stroke=\"#ddd\"/>\n<text x=\"" +
+             Fixed(left - 6, 1) + "\" y=\"" + Fixed(py(v) + 4, 1) + "\" text-anchor=\"end\">" +
+             Fixed(v, DecimalsOf(yStep)) + "</text>\n";
     }
     for (double v = std::ceil(xMin / xStep) * xStep; v <= xMax + xStep * 1e-9; v += xStep) {
       svg += "<line x1=\"" + Fixed(px(v), 1) + "\" x2=\"" + Fixed(px(v), 1) + "\" y1=\"" +

@@ -1,5 +1,6 @@
 #include "Run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,15 +10,13 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <type_traits>
-#include <algorithm>
 #include <sstream>
+#include <type_traits>
 
 #include "CaseFile.h"
 #include "Plot.h"
 #include "PushBlock.h"
 #include "ServerChoice.h"
-#include "sim/SimulatedServer.h"
 
 namespace corvane::host {
 
@@ -41,10 +40,16 @@ class CountingServer : public OpenServer {
     return Timed(true, [&] { return inner_->DoCommand(command); });
   }
   void SetValue(const std::string& tag, std::int16_t value) override {
-    Timed(true, [&] { inner_->SetValue(tag, value); return 0; });
+    Timed(true, [&] {
+      inner_->SetValue(tag, value);
+      return 0;
+    });
   }
   void SetValue(const std::string& tag, double value) override {
-    Timed(true, [&] { inner_->SetValue(tag, value); return 0; });
+    Timed(true, [&] {
+      inner_->SetValue(tag, value);
+      return 0;
+    });
   }
   std::string GetValue(const std::string& tag) override {
     return Timed(true, [&] { return inner_->GetValue(tag); });
@@ -225,13 +230,13 @@ std::string Pad(const std::string& s, std::size_t width) {
 
 // What one layer did in one step.
 struct LayerStep {
-  bool built = false;     // a PUSH block was built
-  bool open = false;      // open after the build
+  bool built = false;  // a PUSH block was built
+  bool open = false;   // open after the build
   bool table = false;
-  bool gas = false;       // rates in MMscf/d
+  bool gas = false;  // rates in MMscf/d
   bool injection = false;
   double ps = std::numeric_limits<double>::quiet_NaN();
-  double rate = 0;        // in the table's unit, after the network's limit
+  double rate = 0;                      // in the table's unit, after the network's limit
   double oil = 0, gas_ = 0, water = 0;  // stb/d, scf/d, stb/d
 };
 
@@ -256,6 +261,10 @@ class Run {
     } catch (const Stopped& s) {
       stopped = s.why;
       status = 3;
+      try {
+        Messages("at the stop");
+      } catch (const Stopped&) {
+      }
     }
     const auto loopEnd = Clock::now();
     const long loopCalls = stats_.calls - callsAtLoop_;
@@ -408,14 +417,15 @@ class Run {
     if (!s.table) return s;
     s.gas = block.gas;
     s.injection = !block.staticPressure;
-    s.ps = block.staticPressure ? *block.staticPressure
-                                : host_.GetNum("WELLSTATICPRESSURE", static_cast<int>(layer.well) + 1);
+    s.ps = block.staticPressure
+               ? *block.staticPressure
+               : host_.GetNum("WELLSTATICPRESSURE", static_cast<int>(layer.well) + 1);
     if (closing) return s;
     if (s.injection == well.producer) {
       if (!warned_.count(i)) {
-        out_ << "WARNING: host layer " << Label(i) << " is " << (well.producer ? "a producer" : "an injector")
-             << " but MBAL gives it " << (s.injection ? "an injection" : "a production")
-             << " table; it takes no rate.\n";
+        out_ << "WARNING: host layer " << Label(i) << " is "
+             << (well.producer ? "a producer" : "an injector") << " but MBAL gives it "
+             << (s.injection ? "an injection" : "a production") << " table; it takes no rate.\n";
         warned_.insert(i);
       }
       return s;
@@ -451,8 +461,7 @@ class Run {
       } else if (closing) {
         cell = Fixed(s.ps, 1, 8) + "          -";
       } else {
-        cell = Fixed(s.ps, 1, 8) + Fixed(s.rate, s.gas ? 3 : 1, 11) +
-               (s.injection ? " i" : "");
+        cell = Fixed(s.ps, 1, 8) + Fixed(s.rate, s.gas ? 3 : 1, 11) + (s.injection ? " i" : "");
       }
       out_ << "|" << Pad(cell, 21);
     }
@@ -592,14 +601,8 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   auto stats = std::make_shared<ServerStats>();
   std::unique_ptr<LinkDoor> door;
   try {
-    std::unique_ptr<OpenServerFactory> servers;
-    const ServerOptions& so = options.server;
-    if (so.kind == ServerOptions::Kind::Sim && !so.trace && so.failCall == 0) {
-      servers = std::make_unique<sim::SimulatedServerFactory>();
-    } else {
-      servers = MakeServerFactory(so, out);
-    }
-    door = makeDoor(std::make_unique<CountingFactory>(std::move(servers), stats));
+    door =
+        makeDoor(std::make_unique<CountingFactory>(MakeServerFactory(options.server, out), stats));
   } catch (const std::exception& e) {
     err << "corvane-host run: " << e.what() << "\n";
     return 1;

@@ -1,5 +1,3 @@
-#include "Run.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +7,7 @@
 
 #include "CaseFile.h"
 #include "PushBlock.h"
+#include "Run.h"
 
 namespace corvane::host {
 namespace {
@@ -18,9 +17,8 @@ namespace fs = std::filesystem;
 struct Scratch {
   fs::path dir;
   Scratch() {
-    dir = fs::temp_directory_path() /
-          ("corvane-run-" + std::to_string(std::rand()) + "-" +
-           std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    dir = fs::temp_directory_path() / ("corvane-run-" + std::to_string(std::rand()) + "-" +
+                                       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     fs::create_directories(dir);
   }
   ~Scratch() { fs::remove_all(dir); }
@@ -64,8 +62,7 @@ TEST(CaseFile, BadCasesAreNamedByLine) {
       {head + "[layer L]\nwell = X\nfbhp = 100\n", "c.case:6: no [well X] for this layer"},
       {head + "[layer L]\nwell = W\n", "c.case:5: [layer L] lacks \"fbhp\""},
       {head + "[layer L]\nwell = W\nfbhp = 10\n", "c.case:7: \"fbhp\" = 10 is out of range"},
-      {head + "[layer L]\nwell = W\nfbhp = 100\nfbhp = 200\n",
-       "c.case:8: \"fbhp\" is given twice"},
+      {head + "[layer L]\nwell = W\nfbhp = 100\nfbhp = 200\n", "c.case:8: \"fbhp\" is given twice"},
       {head + "[layer L]\nwell = W\nfbhp = 100\nmax = 5\n", "c.case:8: unknown key \"max\""},
       {head + "[layer L]\nwell = W\nfbhp = 100\n[layer L]\nwell = W\nfbhp = 100\n",
        "c.case:8: well \"W\" has a second layer named \"L\""},
