@@ -17,13 +17,13 @@ double Vogel(double j, double pr, double pwf, double pb) {
 
 }  // namespace
 
-double LayerRate(const LayerSpec& layer, WellType type, double pr, double pwf,
-                 double bubblePoint) {
+double LayerRate(const LayerSpec& layer, WellType type, double pr, double pwf, double bubblePoint) {
   pwf = std::max(pwf, 0.0);
   pr = std::max(pr, 0.0);
   if (IsInjector(type)) {
     if (pwf <= pr) return 0;
-    if (layer.ipr == IprModel::BackPressure) return layer.c * std::pow(pwf * pwf - pr * pr, layer.n);
+    if (layer.ipr == IprModel::BackPressure)
+      return layer.c * std::pow(pwf * pwf - pr * pr, layer.n);
     return layer.productivityIndex * (pwf - pr);
   }
   if (pwf >= pr) return 0;

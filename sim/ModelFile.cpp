@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <map>
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace corvane::sim {
@@ -126,8 +126,8 @@ std::vector<Section> ReadSections(const std::string& text) {
     } else {
       const std::size_t eq = line.find('=');
       if (eq == std::string::npos) {
-        throw ModelError{lineNo, "expected 'key = value' or a [section] header, found \"" +
-                                     line + "\""};
+        throw ModelError{lineNo,
+                         "expected 'key = value' or a [section] header, found \"" + line + "\""};
       }
       Entry e;
       e.key = Lower(Trim(line.substr(0, eq)));
@@ -158,8 +158,8 @@ class Reader {
       if (!allowed_.count(e.key)) {
         std::string list;
         for (const std::string& k : allowed_) list += (list.empty() ? "" : ", ") + k;
-        throw ModelError{e.line, "unknown key \"" + e.key + "\" in " + s.Title() +
-                                     "; expected one of: " + list};
+        throw ModelError{
+            e.line, "unknown key \"" + e.key + "\" in " + s.Title() + "; expected one of: " + list};
       }
     }
   }
@@ -188,8 +188,8 @@ class Reader {
       std::string range = minExclusive ? "above " : "at least ";
       range += NumberText(min);
       if (max < 1e300) range += " and at most " + NumberText(max);
-      throw ModelError{e->line, "\"" + key + "\" = " + e->value + " is out of range; it must be " +
-                                    range};
+      throw ModelError{e->line,
+                       "\"" + key + "\" = " + e->value + " is out of range; it must be " + range};
     }
     return *v;
   }
@@ -233,9 +233,8 @@ std::int32_t DateOf(const Reader& r, const std::string& key) {
 constexpr double kHuge = 1e308;
 
 TankSpec ReadTank(const Section& s) {
-  const std::set<std::string> common = {"type",          "pressure",   "temperature",
-                                        "gas-gravity",   "bw",         "aquifer-volume",
-                                        "aquifer-ct",    "aquifer-pi"};
+  const std::set<std::string> common = {"type", "pressure",       "temperature", "gas-gravity",
+                                        "bw",   "aquifer-volume", "aquifer-ct",  "aquifer-pi"};
   // The type decides the other keys; read it first, with a reader that allows everything.
   std::set<std::string> all = common;
   for (const char* k : {"ooip", "boi", "ct", "rsi", "bubble-point", "giip", "dew-point"}) {
@@ -304,8 +303,8 @@ WellSpec ReadWell(const Section& s) {
 }
 
 LayerSpec ReadLayer(const Section& s, const WellSpec& well, const std::vector<TankSpec>& tanks) {
-  const Reader r(s, {"tank", "ipr", "pi", "c", "n", "aof", "water-cut", "water-cut-rise", "wgr",
-                     "cgr"});
+  const Reader r(
+      s, {"tank", "ipr", "pi", "c", "n", "aof", "water-cut", "water-cut-rise", "wgr", "cgr"});
   LayerSpec l;
   l.line = s.line;
   const Entry& tankEntry = r.Required("tank");
@@ -342,12 +341,14 @@ LayerSpec ReadLayer(const Section& s, const WellSpec& well, const std::vector<Ta
     forbid("pi", "belongs to straight-line and vogel layers, not to back-pressure ones");
     l.n = r.Number("n", std::nullopt, 0.5, 1.0);
     if (r.Has("c") == r.Has("aof")) {
-      throw ModelError{s.line, s.Title() + " needs exactly one of \"c\" (scf/d/psi^2n) and "
-                                           "\"aof\" (MMscf/d at the initial tank pressure)"};
+      throw ModelError{s.line, s.Title() +
+                                   " needs exactly one of \"c\" (scf/d/psi^2n) and "
+                                   "\"aof\" (MMscf/d at the initial tank pressure)"};
     }
     if (!producer && r.Has("aof")) {
-      throw ModelError{r.LineOf("aof"), "\"aof\" (open flow at the initial tank pressure) "
-                                        "belongs to producers; give an injector \"c\""};
+      throw ModelError{r.LineOf("aof"),
+                       "\"aof\" (open flow at the initial tank pressure) "
+                       "belongs to producers; give an injector \"c\""};
     }
     if (r.Has("c")) {
       l.c = r.Number("c", std::nullopt, 0, kHuge, true);
@@ -363,8 +364,8 @@ LayerSpec ReadLayer(const Section& s, const WellSpec& well, const std::vector<Ta
     forbid("aof", "belongs to back-pressure layers");
     l.productivityIndex = r.Number("pi", std::nullopt, 0, kHuge, true);
     if (l.ipr == IprModel::Vogel && tank->bubblePoint <= 0) {
-      throw ModelError{r.LineOf("ipr"), "a vogel layer needs a \"bubble-point\" in its tank \"" +
-                                            tank->name + "\""};
+      throw ModelError{r.LineOf("ipr"),
+                       "a vogel layer needs a \"bubble-point\" in its tank \"" + tank->name + "\""};
     }
   }
   if (well.type == WellType::OilProducer) {
@@ -432,8 +433,8 @@ ModelSpec Build(const std::vector<Section>& sections) {
     const auto well = std::find_if(m.wells.begin(), m.wells.end(),
                                    [&](const WellSpec& w) { return w.name == s.name; });
     if (well == m.wells.end()) {
-      throw ModelError{s.line, "[layer " + s.name + "] names no well: there is no [well " + s.name +
-                                   "]"};
+      throw ModelError{s.line,
+                       "[layer " + s.name + "] names no well: there is no [well " + s.name + "]"};
     }
     well->layers.push_back(ReadLayer(s, *well, m.tanks));
   }
@@ -444,8 +445,7 @@ ModelSpec Build(const std::vector<Section>& sections) {
 
 std::int32_t DayNumber(int year, int month, int day) {
   return static_cast<std::int32_t>(
-      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kDay1900 +
-      2);
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kDay1900 + 2);
 }
 
 std::string DateText(std::int32_t dayNumber) {

@@ -15,9 +15,9 @@ enum class TankKind { Oil, Gas };
 
 // A Fetkovich aquifer attached to a tank; absent when volume is 0.
 struct AquiferSpec {
-  double volume = 0;          // initial water volume Wi, MMrb
-  double compressibility = 0; // total aquifer compressibility (water + rock), 1/psi
-  double productivity = 0;    // aquifer productivity index J, rb/d/psi
+  double volume = 0;           // initial water volume Wi, MMrb
+  double compressibility = 0;  // total aquifer compressibility (water + rock), 1/psi
+  double productivity = 0;     // aquifer productivity index J, rb/d/psi
   bool Present() const { return volume > 0; }
 };
 
@@ -29,15 +29,15 @@ struct TankSpec {
   double temperature = 0;      // deg F
   double inPlace = 0;          // oil tank: STOIIP, MMstb; gas tank: GIIP, MMscf
   // Oil tanks.
-  double boi = 1;              // initial oil formation volume factor, rb/stb
+  double boi = 1;                   // initial oil formation volume factor, rb/stb
   double totalCompressibility = 0;  // ct = co + (cw Sw + cf) / So, 1/psi
-  double rsi = 0;              // solution gas-oil ratio, scf/stb
-  double bubblePoint = 0;      // psia; 0 = none given
+  double rsi = 0;                   // solution gas-oil ratio, scf/stb
+  double bubblePoint = 0;           // psia; 0 = none given
   // Gas tanks.
-  double dewPoint = 0;         // psia; 0 = none given
+  double dewPoint = 0;  // psia; 0 = none given
   // Both.
-  double gasGravity = 0.65;    // of the tank gas, or of the gas injected into an oil tank
-  double bw = 1;               // water formation volume factor, rb/stb
+  double gasGravity = 0.65;  // of the tank gas, or of the gas injected into an oil tank
+  double bw = 1;             // water formation volume factor, rb/stb
   AquiferSpec aquifer;
 };
 

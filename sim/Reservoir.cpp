@@ -104,8 +104,8 @@ std::string Reservoir::ResultsCsv() const {
       const Cumulatives& c = row.cum[i];
       out += NumberText(row.time) + "," + NumberText(row.time - startTime_) + "," + date + "," +
              name + "," + NumberText(row.pressure[i]) + "," + NumberText(c.oil) + "," +
-             NumberText(c.gas) + "," + NumberText(c.water) + "," + NumberText(c.gasInjected) +
-             "," + NumberText(c.waterInjected) + "," + NumberText(row.influx[i]) + "\n";
+             NumberText(c.gas) + "," + NumberText(c.water) + "," + NumberText(c.gasInjected) + "," +
+             NumberText(c.waterInjected) + "," + NumberText(row.influx[i]) + "\n";
     }
   }
   return out;

@@ -34,13 +34,41 @@ struct Failure {
 // The variables of the protocol, by group and field.
 enum class Field {
   // MBAL.RL.SMBDATA.
-  UseSubsteps, EndHistory, DataHandle, DataCommandId, DataIntData,
+  UseSubsteps,
+  EndHistory,
+  DataHandle,
+  DataCommandId,
+  DataIntData,
   // MBAL.RL.SMBRESDATA.
-  ResHandle, ResCommandId, ResCommand, ResUseSubstep, ResMode, ResTankNum, CumTim,
-  CumOil, CumGas, CumWat, CumGin, CumWin,
+  ResHandle,
+  ResCommandId,
+  ResCommand,
+  ResUseSubstep,
+  ResMode,
+  ResTankNum,
+  CumTim,
+  CumOil,
+  CumGas,
+  CumWat,
+  CumGin,
+  CumWin,
   // MBAL.RL.SMBWELLDATA.
-  WellCommandId, WellHandle, MbiHandle, IprNum, WellIntData, WellName, TankNum, WellType,
-  IprType, Qtot, ResPress, Fbhp, Cgr, Wgr, Gor, WaterCut,
+  WellCommandId,
+  WellHandle,
+  MbiHandle,
+  IprNum,
+  WellIntData,
+  WellName,
+  TankNum,
+  WellType,
+  IprType,
+  Qtot,
+  ResPress,
+  Fbhp,
+  Cgr,
+  Wgr,
+  Gor,
+  WaterCut,
   // MBAL.RL.SMBERRORDATA.
   ErrorCode,
 };
@@ -111,8 +139,8 @@ struct Value {
 };
 
 std::int16_t WholeNumber(const std::string& tag, const Value& v) {
-  if (!v.integer && (!(std::nearbyint(v.number) == v.number) || v.number < -32768 ||
-                     v.number > 32767)) {
+  if (!v.integer &&
+      (!(std::nearbyint(v.number) == v.number) || v.number < -32768 || v.number > 32767)) {
     throw Failure{kErrorBadValue,
                   "\"" + tag + "\" takes a whole number, not " + NumberText(v.number)};
   }
@@ -139,9 +167,9 @@ std::string ReadFile(const std::string& path, bool& opened) {
 std::string QuotedArgument(const std::string& command, std::size_t prefixLength) {
   const std::string rest = command.substr(prefixLength);
   if (rest.size() < 3 || rest.front() != '"' || rest.substr(rest.size() - 2) != "\")") {
-    throw Failure{kErrorMalformedCommand,
-                  "malformed command \"" + command + "\": the file name must stand in double "
-                                                     "quotes inside the parentheses"};
+    throw Failure{kErrorMalformedCommand, "malformed command \"" + command +
+                                              "\": the file name must stand in double "
+                                              "quotes inside the parentheses"};
   }
   return rest.substr(1, rest.size() - 3);
 }
@@ -211,10 +239,11 @@ class SimulatedServer : public OpenServer {
   std::size_t WellIndex(const char* what) {
     const Reservoir& m = Model(what);
     if (wellHandle_ < 0 || static_cast<std::size_t>(wellHandle_) >= m.Spec().wells.size()) {
-      throw Failure{kErrorNoSuchWell, std::string(what) + ": well handle " +
-                                          std::to_string(wellHandle_) + " does not exist (the "
-                                          "model has " + std::to_string(m.Spec().wells.size()) +
-                                          " wells, handles from 0)"};
+      throw Failure{kErrorNoSuchWell,
+                    std::string(what) + ": well handle " + std::to_string(wellHandle_) +
+                        " does not exist (the "
+                        "model has " +
+                        std::to_string(m.Spec().wells.size()) + " wells, handles from 0)"};
     }
     return static_cast<std::size_t>(wellHandle_);
   }
@@ -339,8 +368,9 @@ class SimulatedServer : public OpenServer {
     const std::size_t tanks = m.NumTanks();
     if (resTank_ < 0 || static_cast<std::size_t>(resTank_) > tanks) {
       throw Failure{kErrorNoSuchTank, "MBAL.RL.RESCALC: MBAL.RL.SMBRESDATA.TANKNUM " +
-                                          std::to_string(resTank_) + " does not exist (tanks 1 to " +
-                                          std::to_string(tanks) + ", 0 = the whole field)"};
+                                          std::to_string(resTank_) +
+                                          " does not exist (tanks 1 to " + std::to_string(tanks) +
+                                          ", 0 = the whole field)"};
     }
     if (resCommand_ == 8) {
       // Read: the tank's cumulatives (the field's sums for tank 0) into the record.
@@ -392,8 +422,8 @@ class SimulatedServer : public OpenServer {
     if (*cumTimTarget_ < m.Time() - 1e-9) {
       throw Failure{kErrorTimeBackwards, "MBAL.RL.DOSTEP: cannot step back in time to CUMTIM " +
                                              NumberText(*cumTimTarget_) +
-                                             " days; the model stands at " +
-                                             NumberText(m.Time()) + " days"};
+                                             " days; the model stands at " + NumberText(m.Time()) +
+                                             " days"};
     }
     m.StepTo(std::max(*cumTimTarget_, m.Time()));
     ForgetFlows();
@@ -483,7 +513,8 @@ class SimulatedServer : public OpenServer {
           throw Failure{kErrorBadValue, "\"" + tag + "\" takes 0 or 1, not " + std::to_string(i)};
         }
         (f.field == Field::UseSubsteps ? useSubsteps_
-                                       : f.field == Field::ResMode ? mode_ : useSubstep_) = i;
+         : f.field == Field::ResMode   ? mode_
+                                       : useSubstep_) = i;
         return;
       }
       case Field::EndHistory:
@@ -569,14 +600,14 @@ class SimulatedServer : public OpenServer {
     Model(tag.c_str());
     if (!selected_) {
       throw Failure{kErrorNothingSelected,
-                    "\"" + tag + "\": no layer is selected (set SMBWELLDATA.HANDLE and IPRNUM, "
-                                 "then COMMANDID 34 and MBAL.RL.WELLDATA)"};
+                    "\"" + tag +
+                        "\": no layer is selected (set SMBWELLDATA.HANDLE and IPRNUM, "
+                        "then COMMANDID 34 and MBAL.RL.WELLDATA)"};
     }
     if (!selected_->flow) {
-      throw Failure{kErrorNoSuchLayer, "\"" + tag + "\": layer " +
-                                           std::to_string(selected_->layer) + " of well \"" +
-                                           model_->Spec().wells[selected_->well].name +
-                                           "\" does not exist"};
+      throw Failure{kErrorNoSuchLayer,
+                    "\"" + tag + "\": layer " + std::to_string(selected_->layer) + " of well \"" +
+                        model_->Spec().wells[selected_->well].name + "\" does not exist"};
     }
     return *selected_;
   }

@@ -17,8 +17,7 @@ double FetkovichAquifer::InfluxAfter(double days, double pStart, double pEnd) co
   // Fetkovich (1971): dWe = Wei/pi (pa - p_mean) (1 - exp(-J pi dt / Wei)).
   const double aquiferPressure = initialPressure_ * (1 - influx_ / maxInflux_);
   const double meanPressure = 0.5 * (pStart + pEnd);
-  const double decay =
-      1 - std::exp(-productivity_ * initialPressure_ * days / (maxInflux_ * 1e6));
+  const double decay = 1 - std::exp(-productivity_ * initialPressure_ * days / (maxInflux_ * 1e6));
   return influx_ + maxInflux_ / initialPressure_ * (aquiferPressure - meanPressure) * decay;
 }
 
@@ -37,16 +36,15 @@ double Tank::RecoveryFactor() const {
 double Tank::Residual(double p, double influx) const {
   const double bw = spec_.bw;
   if (spec_.kind == TankKind::Oil) {
-    const double expansion = spec_.inPlace * spec_.boi * spec_.totalCompressibility *
-                             (spec_.initialPressure - p);
-    const double injected = cum_.waterInjected * bw +
-                            (cum_.gasInjected > 0
-                                 ? cum_.gasInjected * GasFvf(p, spec_.temperature, spec_.gasGravity)
-                                 : 0);
+    const double expansion =
+        spec_.inPlace * spec_.boi * spec_.totalCompressibility * (spec_.initialPressure - p);
+    const double injected =
+        cum_.waterInjected * bw +
+        (cum_.gasInjected > 0 ? cum_.gasInjected * GasFvf(p, spec_.temperature, spec_.gasGravity)
+                              : 0);
     return expansion + influx + injected - cum_.oil * spec_.boi - cum_.water * bw;
   }
-  const double poreVolume =
-      spec_.inPlace * bgi_ - influx + (cum_.water - cum_.waterInjected) * bw;
+  const double poreVolume = spec_.inPlace * bgi_ - influx + (cum_.water - cum_.waterInjected) * bw;
   const double gas = spec_.inPlace - cum_.gas + cum_.gasInjected;
   return poreVolume - gas * GasFvf(p, spec_.temperature, spec_.gasGravity);
 }

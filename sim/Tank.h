@@ -67,10 +67,10 @@ class Tank {
 
   TankSpec spec_;
   FetkovichAquifer aquifer_;
-  double bgi_;               // gas tanks: initial Bg, rb/scf
+  double bgi_;  // gas tanks: initial Bg, rb/scf
   Cumulatives cum_;
   double pressure_;
-  double pressureAtStep_;    // at the start of the present interval
+  double pressureAtStep_;  // at the start of the present interval
 };
 
 }  // namespace corvane::sim

@@ -1,9 +1,10 @@
 // Corvane.dll: the in-process automation server of the link. One creatable class,
 // Corvane.CorvaneInterface, whose dual interface _CorvaneInterface hands each call to the
 // calling thread's link.
+#include <windows.h>
+// windows.h comes before the other system headers, which build on it.
 #include <oaidl.h>
 #include <olectl.h>
-#include <windows.h>
 
 #include <cstdint>
 #include <new>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <objbase.h>
 #include <windows.h>
+// windows.h comes before the other system headers, which build on it.
+#include <objbase.h>
 
 namespace corvane::win {
 

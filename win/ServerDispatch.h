@@ -1,7 +1,8 @@
 #pragma once
 
-#include <oaidl.h>
 #include <windows.h>
+// windows.h comes before the other system headers, which build on it.
+#include <oaidl.h>
 
 #include <memory>
 

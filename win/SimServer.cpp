@@ -6,8 +6,9 @@
 //   regsvr32 /i:openserver CorvaneSim.dll      (also answers as PX32.OpenServer.1)
 //   regsvr32 /u /i:openserver CorvaneSim.dll   (gives that name up again)
 // The step refuses when PX32.OpenServer.1 already names another server.
-#include <olectl.h>
 #include <windows.h>
+// windows.h comes before the other system headers, which build on it.
+#include <olectl.h>
 
 #include <new>
 #include <string>

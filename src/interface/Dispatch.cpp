@@ -39,13 +39,21 @@ template <auto Fn>
 constexpr Handler<std::string> Str = &On<Fn, std::string>;
 
 template <LayerQuantity Q>
-void GetOfWell(Link& link, std::int16_t& n, double& r) { GetLayerValueOfCurrentWell(link.state, Q, n, r); }
+void GetOfWell(Link& link, std::int16_t& n, double& r) {
+  GetLayerValueOfCurrentWell(link.state, Q, n, r);
+}
 template <LayerQuantity Q>
-void GetOfLayer(Link& link, std::int16_t& n, double& r) { GetLayerValue(link.state, Q, n, r); }
+void GetOfLayer(Link& link, std::int16_t& n, double& r) {
+  GetLayerValue(link.state, Q, n, r);
+}
 template <LayerQuantity Q>
-void SetOfWell(Link& link, std::int16_t& n, double& v) { SetLayerValueOfCurrentWell(link.state, Q, n, v); }
+void SetOfWell(Link& link, std::int16_t& n, double& v) {
+  SetLayerValueOfCurrentWell(link.state, Q, n, v);
+}
 template <LayerQuantity Q>
-void SetOfLayer(Link& link, std::int16_t& n, double& v) { SetLayerValue(link.state, Q, n, v); }
+void SetOfLayer(Link& link, std::int16_t& n, double& v) {
+  SetLayerValue(link.state, Q, n, v);
+}
 
 using Q = LayerQuantity;
 

@@ -22,9 +22,13 @@ void Link::SetDisplaySelection(std::int16_t layer, std::int16_t time) {
   form.TimeToDisplayDataFor = time;
 }
 
-void Link::UpdateListBoxes() { Dialog().UpdateListBoxes(); }
+void Link::UpdateListBoxes() {
+  Dialog().UpdateListBoxes();
+}
 
-void SetProcessPlatform(const Platform& platform) { ProcessPlatform() = platform; }
+void SetProcessPlatform(const Platform& platform) {
+  ProcessPlatform() = platform;
+}
 
 Link& ThreadLink() {
   thread_local Link link(ProcessPlatform());

@@ -5,9 +5,12 @@
 namespace corvane {
 
 RuntimeError::RuntimeError(int number)
-    : number_(number), hresult_(static_cast<HResult>(0x800A0000u + static_cast<unsigned>(number))) {}
+    : number_(number),
+      hresult_(static_cast<HResult>(0x800A0000u + static_cast<unsigned>(number))) {}
 
-RuntimeError RuntimeError::FromServer(HResult hresult) { return RuntimeError(0, hresult); }
+RuntimeError RuntimeError::FromServer(HResult hresult) {
+  return RuntimeError(0, hresult);
+}
 
 const char* RuntimeError::what() const noexcept {
   switch (number_) {
@@ -24,7 +27,9 @@ const char* RuntimeError::what() const noexcept {
   }
 }
 
-void Raise(int number) { throw RuntimeError(number); }
+void Raise(int number) {
+  throw RuntimeError(number);
+}
 
 std::int16_t RoundToInt16(double x) {
   if (std::isnan(x)) Raise(kErrorOverflow);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -79,7 +79,8 @@ class LayerTimeArray {
     const auto i = static_cast<std::size_t>(layer);
     if (i >= cells.size()) {
       if (IsInitial(value)) return;
-      const std::size_t wanted = std::max<std::size_t>(i + 1, static_cast<std::size_t>(capacityHint_) + 1);
+      const std::size_t wanted =
+          std::max<std::size_t>(i + 1, static_cast<std::size_t>(capacityHint_) + 1);
       if (cells.capacity() < wanted) {
         cells.reserve(std::min<std::size_t>(wanted, static_cast<std::size_t>(layerUpper_) + 1));
       }
@@ -91,7 +92,8 @@ class LayerTimeArray {
   // Sets every stored cell of layers first..last at one step to T{} without allocating.
   void ClearLayers(long first, long last, long step) {
     auto& cells = steps_[CheckedStep(first, step)];
-    for (std::size_t i = static_cast<std::size_t>(first); i < cells.size() && i <= static_cast<std::size_t>(last); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(first);
+         i < cells.size() && i <= static_cast<std::size_t>(last); ++i) {
       cells[i] = T{};
     }
   }

@@ -16,8 +16,10 @@ void MapMbalLayerToHostLayer(LinkState& link, std::int16_t h, std::int16_t m) {
   std::swap(link.MbalLayerName[h], link.MbalLayerName[m]);
   std::swap(link.MbalWellIndex[h], link.MbalWellIndex[m]);
   std::swap(link.MbalLayerIndex[h], link.MbalLayerIndex[m]);
-  if (link.MbalWellIndex[h] > 0) link.HostLayerModelIndex[h] = AbsInt16(link.HostLayerModelIndex[h]);
-  if (link.MbalWellIndex[m] > 0) link.HostLayerModelIndex[m] = AbsInt16(link.HostLayerModelIndex[m]);
+  if (link.MbalWellIndex[h] > 0)
+    link.HostLayerModelIndex[h] = AbsInt16(link.HostLayerModelIndex[h]);
+  if (link.MbalWellIndex[m] > 0)
+    link.HostLayerModelIndex[m] = AbsInt16(link.HostLayerModelIndex[m]);
 }
 
 void StoreWellLayerData(LinkState& link) {
@@ -86,8 +88,12 @@ void SetMapMbalWellToZorWell(LinkState& link, std::int16_t& Num, double& Value) 
   MapMbalLayerToHostLayer(link, Num, slot);
 }
 
-void SetStoreAllWellLayerData(LinkState& link, std::int16_t&, double&) { StoreWellLayerData(link); }
-void SetRemapWellsAndLayers(LinkState& link, std::int16_t&, double&) { RemapWellsAndLayers(link); }
+void SetStoreAllWellLayerData(LinkState& link, std::int16_t&, double&) {
+  StoreWellLayerData(link);
+}
+void SetRemapWellsAndLayers(LinkState& link, std::int16_t&, double&) {
+  RemapWellsAndLayers(link);
+}
 
 void GetWellMapping(LinkState& link, std::int16_t& Num, double& Result) {
   Result = MbalWellOfNetWell(link, Num);

@@ -4,7 +4,9 @@ namespace corvane {
 
 namespace {
 
-bool IsMessage(const LinkState& link, std::int16_t n) { return n >= 1 && n <= link.NumTextStrings; }
+bool IsMessage(const LinkState& link, std::int16_t n) {
+  return n >= 1 && n <= link.NumTextStrings;
+}
 
 }  // namespace
 

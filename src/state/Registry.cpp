@@ -20,7 +20,8 @@ void CheckIndex(long i, const Array<T>& array) {
 void MarkUnlinkedHostLayers(LinkState& link) {
   for (int i = 1; i <= link.NumHostLayers; ++i) {
     if (i > link.NumMbalLayers || link.MbalWellIndex[i] <= 0) {
-      link.HostLayerModelIndex[i] = static_cast<std::int16_t>(-AbsInt16(link.HostLayerModelIndex[i]));
+      link.HostLayerModelIndex[i] =
+          static_cast<std::int16_t>(-AbsInt16(link.HostLayerModelIndex[i]));
     }
   }
 }

@@ -55,11 +55,23 @@ void ResizeTimeStorage(LinkState& link) {
   link.MbalLayerIndex.Resize(link.NumMbalLayers);
 }
 
-void GetAbortLevel(LinkState& link, std::int16_t& Num, double&) { Num = link.AbortLevel; }
-void SetAbortLevel(LinkState& link, std::int16_t& Num, double&) { link.AbortLevel = Num; }
-void SetUnitsEng(LinkState& link, std::int16_t&, double&) { link.UnitSystem = 1; }
-void SetUnitsSi(LinkState& link, std::int16_t&, double&) { link.UnitSystem = 2; }
-void SetSimRunning(LinkState& link, std::int16_t&, double&) { link.SimulationRunning = kTrue; }
-void SetSimFinished(LinkState& link, std::int16_t&, double&) { link.SimulationRunning = kFalse; }
+void GetAbortLevel(LinkState& link, std::int16_t& Num, double&) {
+  Num = link.AbortLevel;
+}
+void SetAbortLevel(LinkState& link, std::int16_t& Num, double&) {
+  link.AbortLevel = Num;
+}
+void SetUnitsEng(LinkState& link, std::int16_t&, double&) {
+  link.UnitSystem = 1;
+}
+void SetUnitsSi(LinkState& link, std::int16_t&, double&) {
+  link.UnitSystem = 2;
+}
+void SetSimRunning(LinkState& link, std::int16_t&, double&) {
+  link.SimulationRunning = kTrue;
+}
+void SetSimFinished(LinkState& link, std::int16_t&, double&) {
+  link.SimulationRunning = kFalse;
+}
 
 }  // namespace corvane

@@ -49,12 +49,14 @@ std::int16_t NthOpenLayerOfCurrentWell(LinkState& link, std::int16_t n) {
   return result;
 }
 
-void SetLayerValueOfCurrentWell(LinkState& link, LayerQuantity q, std::int16_t& Num, double& Value) {
+void SetLayerValueOfCurrentWell(LinkState& link, LayerQuantity q, std::int16_t& Num,
+                                double& Value) {
   const std::int16_t j = NthOpenLayerOfCurrentWell(link, Num);
   ArrayOf(link, q).Set(j, link.CurrentTimeStep, Value);
 }
 
-void GetLayerValueOfCurrentWell(LinkState& link, LayerQuantity q, std::int16_t& Num, double& Result) {
+void GetLayerValueOfCurrentWell(LinkState& link, LayerQuantity q, std::int16_t& Num,
+                                double& Result) {
   const std::int16_t j = NthOpenLayerOfCurrentWell(link, Num);
   Result = ArrayOf(link, q).Get(j, link.CurrentTimeStep);
 }
@@ -86,7 +88,9 @@ void SetTimeInDays(LinkState& link, std::int16_t&, double& Value) {
   link.TimeInDays[link.CurrentTimeStep] = Value;
 }
 
-void SetTimeInterval(LinkState& link, std::int16_t&, double& Value) { link.TimeInterval = Value; }
+void SetTimeInterval(LinkState& link, std::int16_t&, double& Value) {
+  link.TimeInterval = Value;
+}
 
 void SetWellNumber(LinkState& link, std::int16_t& Num, double&) {
   if (Num >= 1 && Num <= link.NumNetWells) link.CurrentWell = Num;
@@ -94,7 +98,8 @@ void SetWellNumber(LinkState& link, std::int16_t& Num, double&) {
 
 void GetLayerOpenStatus(LinkState& link, std::int16_t& Num, double& Result) {
   Result = 0.0;
-  if (Num >= 1 && Num <= link.NumHostLayers && link.LayerOpenStatus.Get(Num, link.CurrentTimeStep)) {
+  if (Num >= 1 && Num <= link.NumHostLayers &&
+      link.LayerOpenStatus.Get(Num, link.CurrentTimeStep)) {
     Result = 1.0;
   }
 }
@@ -107,10 +112,18 @@ void GetIsWellOpen(LinkState& link, std::int16_t& Num, double& Result) {
   }
 }
 
-void OpenZorWell(LinkState& link, std::int16_t& Num, double&) { SetWellOpenStatus(link, Num, true); }
-void CloseZorWell(LinkState& link, std::int16_t& Num, double&) { SetWellOpenStatus(link, Num, false); }
-void OpenZorLayer(LinkState& link, std::int16_t& Num, double&) { SetLayerOpenStatus(link, Num, true); }
-void CloseZorLayer(LinkState& link, std::int16_t& Num, double&) { SetLayerOpenStatus(link, Num, false); }
+void OpenZorWell(LinkState& link, std::int16_t& Num, double&) {
+  SetWellOpenStatus(link, Num, true);
+}
+void CloseZorWell(LinkState& link, std::int16_t& Num, double&) {
+  SetWellOpenStatus(link, Num, false);
+}
+void OpenZorLayer(LinkState& link, std::int16_t& Num, double&) {
+  SetLayerOpenStatus(link, Num, true);
+}
+void CloseZorLayer(LinkState& link, std::int16_t& Num, double&) {
+  SetLayerOpenStatus(link, Num, false);
+}
 
 void CopyLayerOpenCloseStatus(LinkState& link, std::int16_t&, double&) {
   const int t = link.CurrentTimeStep;

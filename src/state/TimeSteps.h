@@ -13,7 +13,8 @@ enum class LayerQuantity { OilRate, WaterRate, GasRate, StaticPressure, FlowPres
 
 // Unsuffixed rows: Num is a position among the current well's layers.
 void SetLayerValueOfCurrentWell(LinkState& link, LayerQuantity q, std::int16_t& Num, double& Value);
-void GetLayerValueOfCurrentWell(LinkState& link, LayerQuantity q, std::int16_t& Num, double& Result);
+void GetLayerValueOfCurrentWell(LinkState& link, LayerQuantity q, std::int16_t& Num,
+                                double& Result);
 // Rows with the suffix 2: Num is the host layer number.
 void SetLayerValue(LinkState& link, LayerQuantity q, std::int16_t& Num, double& Value);
 void GetLayerValue(LinkState& link, LayerQuantity q, std::int16_t& Num, double& Result);

@@ -4,9 +4,10 @@
 //   corvane-com-checks unregistered   after regsvr32 /u of both: none of their keys is left
 //   corvane-com-checks absent KEY     KEY does not exist under HKEY_CLASSES_ROOT
 // One line per check ("ok NAME" or "FAIL NAME: why"); the exit status is the failure count.
+#include <windows.h>
+// windows.h comes before the other system headers, which build on it.
 #include <oleauto.h>
 #include <psapi.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <cstring>

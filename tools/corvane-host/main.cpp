@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Replay.h"
+#include "Run.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (args[0] == "replay") {
     return corvane::host::ReplayMain(rest, corvane::host::MakeNativeDoor, std::cout, std::cerr);
+  }
+  if (args[0] == "run") {
+    return corvane::host::RunMain(rest, corvane::host::MakeNativeDoor, std::cout, std::cerr);
   }
   std::cerr << "corvane-host: unknown command \"" << args[0] << "\"\n";
   return 1;

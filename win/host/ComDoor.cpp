@@ -1,7 +1,8 @@
 #include "ComDoor.h"
 
-#include <oleauto.h>
 #include <windows.h>
+// windows.h comes before the other system headers, which build on it.
+#include <oleauto.h>
 
 #include <new>
 #include <stdexcept>

@@ -1,8 +1,9 @@
 // corvane-host.exe: the replay tool of the Windows build, driving Corvane.dll through COM.
+#include <windows.h>
+// windows.h comes before the other system headers, which build on it.
 #include <fcntl.h>
 #include <io.h>
 #include <objbase.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <exception>
@@ -12,6 +13,7 @@
 
 #include "ComDoor.h"
 #include "Replay.h"
+#include "Run.h"
 
 int main(int argc, char** argv) {
   // The output is compared byte for byte with the other builds': no CR LF translation.
@@ -19,9 +21,10 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty() || args[0] != "replay") {
+  if (args.empty() || (args[0] != "replay" && args[0] != "run")) {
     std::cerr << "usage: corvane-host replay [--server sim|none|script:FILE] [--trace] "
-                 "[--fail-call N] SESSION\n";
+                 "[--fail-call N] SESSION\n"
+                 "       corvane-host run CASE\n";
     return 1;
   }
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
@@ -30,8 +33,10 @@ int main(int argc, char** argv) {
   }
   int status = 1;
   try {
-    status = corvane::host::ReplayMain({args.begin() + 1, args.end()}, corvane::win::MakeComDoor,
-                                       std::cout, std::cerr);
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    status = args[0] == "replay"
+                 ? corvane::host::ReplayMain(rest, corvane::win::MakeComDoor, std::cout, std::cerr)
+                 : corvane::host::RunMain(rest, corvane::win::MakeComDoor, std::cout, std::cerr);
   } catch (const std::exception& error) {
     std::cout.flush();
     std::cerr << "corvane-host: " << error.what() << "\n";

@@ -9,8 +9,9 @@ TEST(RoundToInt16, RoundsHalfToEvenAndOverflowsOutsideSixteenBits) {
   const struct {
     double x;
     int expected;
-  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2},
-               {2.5001, 3}, {32767.4, 32767}, {-32768.5, -32768}, {-32767.6, -32768}};
+  } cases[] = {{0.5, 0},         {1.5, 2},           {2.5, 2},          {-0.5, 0},
+               {-1.5, -2},       {-2.5, -2},         {2.4999, 2},       {2.5001, 3},
+               {32767.4, 32767}, {-32768.5, -32768}, {-32767.6, -32768}};
   for (const auto& c : cases) EXPECT_EQ(RoundToInt16(c.x), c.expected) << c.x;
   for (double x : {32767.5, 32768.0, -32768.6, 1e300, -1e300}) {
     try {

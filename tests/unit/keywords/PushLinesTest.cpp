@@ -5,16 +5,12 @@
 
 #include "keywords/PushLines.h"
 #include "platform/RegionalSettings.h"
+#include "support/CommaSettings.h"
 
 namespace corvane {
 namespace {
 
-// A locale with a comma separator and three default decimals.
-class CommaSettings : public PortableRegionalSettings {
- public:
-  std::string DecimalSeparator() const override { return ","; }
-  int DefaultDecimals() const override { return 3; }
-};
+using testing::CommaSettings;
 
 const PortableRegionalSettings kPortable;
 

@@ -6,16 +6,12 @@
 
 #include "interface/RuntimeError.h"
 #include "platform/RegionalSettings.h"
+#include "support/CommaSettings.h"
 
 namespace corvane {
 namespace {
 
-// Regional settings of a locale with a comma separator and three default decimals.
-class CommaSettings : public PortableRegionalSettings {
- public:
-  std::string DecimalSeparator() const override { return ","; }
-  int DefaultDecimals() const override { return 3; }
-};
+using testing::CommaSettings;
 
 TEST(FormatNumber, WritesFixedDecimalsWithoutLeadingZeroOrGrouping) {
   const PortableRegionalSettings portable;

@@ -86,7 +86,8 @@ TEST(ModelFile, BadInputIsNamedByFileAndLine) {
       {"pressure = 3000", "pressure = -5", "t.mbi:7: \"pressure\" = -5 is out of range"},
       {"pressure = 3000", "pressure = inf", "t.mbi:7: \"pressure\" must be a number"},
       {"pressure = 3000\n", "", "t.mbi:5: [tank T1] lacks \"pressure\""},
-      {"ct = 1e-5", "ct = 1e-5\nct = 2e-5", "t.mbi:12: \"ct\" is given twice in [tank T1] (first at line 11)"},
+      {"ct = 1e-5", "ct = 1e-5\nct = 2e-5",
+       "t.mbi:12: \"ct\" is given twice in [tank T1] (first at line 11)"},
       {"type = oil\n", "type = water\n", "t.mbi:6: \"type\" = water is not one of: oil, gas"},
       {"[tank G]", "[tank T1]", "t.mbi:14: a second tank named \"T1\" (the first is at line 5)"},
       {"[tank G]", "[tank G", "t.mbi:14: a section header must end with ']'"},
@@ -94,20 +95,24 @@ TEST(ModelFile, BadInputIsNamedByFileAndLine) {
       {"[well W1]", "[well]", "t.mbi:20: [well] needs a name"},
       {"ipr = vogel", "vogel", "t.mbi:25: expected 'key = value' or a [section] header"},
       {"tank = T1", "tank = T9", "t.mbi:24: no tank named \"T9\""},
-      {"tank = T1", "tank = G", "t.mbi:24: well \"W1\" is an oil producer and cannot draw on the "
-                                "gas tank \"G\""},
-      {"ipr = vogel", "ipr = back-pressure", "t.mbi:25: \"ipr\" = back-pressure is not one of: "
-                                             "straight-line, vogel"},
+      {"tank = T1", "tank = G",
+       "t.mbi:24: well \"W1\" is an oil producer and cannot draw on the "
+       "gas tank \"G\""},
+      {"ipr = vogel", "ipr = back-pressure",
+       "t.mbi:25: \"ipr\" = back-pressure is not one of: "
+       "straight-line, vogel"},
       {"bubble-point = 2000", "bubble-point = 3500", "t.mbi:12: \"bubble-point\" is above"},
       {"bubble-point = 2000\n", "", "t.mbi:24: a vogel layer needs a \"bubble-point\""},
       {"aof = 10\n", "", "t.mbi:31: [layer W2] needs exactly one of \"c\""},
       {"aof = 10", "aof = 10\nc = 3", "t.mbi:31: [layer W2] needs exactly one of \"c\""},
-      {"n = 0.9", "n = 1.2", "t.mbi:35: \"n\" = 1.2 is out of range; it must be at least 0.5 and "
-                             "at most 1"},
+      {"n = 0.9", "n = 1.2",
+       "t.mbi:35: \"n\" = 1.2 is out of range; it must be at least 0.5 and "
+       "at most 1"},
       {"pi = 2", "pi = 2\ncgr = 4", "t.mbi:27: \"cgr\" belongs to condensate producers' layers"},
       {"[layer W2]", "[layer W3]", "t.mbi:31: [layer W3] names no well"},
-      {"start-date = 2020-01-01", "start-date = 2020-02-30", "t.mbi:3: \"start-date\" = "
-                                                               "2020-02-30 is not a date"},
+      {"start-date = 2020-01-01", "start-date = 2020-02-30",
+       "t.mbi:3: \"start-date\" = "
+       "2020-02-30 is not a date"},
       {"[model]\n", "name = x\n", "t.mbi:1: \"name\" stands before any [section]"},
       {"[model]\nname = Test\nstart-date = 2020-01-01\n", "", "t.mbi: the file has no [model]"},
       {"temperature = 200", "temperature = 200\naquifer-volume = 10",

@@ -15,7 +15,9 @@ constexpr double kGravity = 0.65;
 constexpr double kTpc = 169.2 + 349.5 * kGravity - 74.0 * kGravity * kGravity;
 constexpr double kPpc = 756.8 - 131.07 * kGravity - 3.6 * kGravity * kGravity;
 
-double TemperatureF(double tpr) { return tpr * kTpc - 459.67; }
+double TemperatureF(double tpr) {
+  return tpr * kTpc - 459.67;
+}
 
 TEST(Pvt, ZFactorFollowsStandingKatz) {
   struct Case {
@@ -72,7 +74,9 @@ TankSpec GasTank() {
   return t;
 }
 
-AquiferSpec Aquifer() { return AquiferSpec{2000, 8e-6, 30}; }
+AquiferSpec Aquifer() {
+  return AquiferSpec{2000, 8e-6, 30};
+}
 
 double PoverZ(const Tank& t) {
   return t.Pressure() / ZFactor(t.Pressure(), t.Spec().temperature, t.Spec().gasGravity);
@@ -95,7 +99,7 @@ TEST(Tank, ZeroOfftakeLeavesPressureUnchanged) {
 TEST(Tank, OilPressureFallsByTheTotalCompressibility) {
   Tank t(OilTank());
   Cumulatives c;
-  c.oil = 1.5;   // MMstb
+  c.oil = 1.5;  // MMstb
   c.water = 0.2;
   t.Book(c);
   // N Boi ct (pi - p) = Np Boi + Wp Bw.
@@ -134,8 +138,7 @@ TEST(Tank, InjectionRaisesPressure) {
   Cumulatives produceAndInject;
   produceAndInject.oil = 1.0;
   produceAndInject.waterInjected = 1.0;
-  const Case cases[] = {{OilTank(), water}, {OilTank(), gas}, {GasTank(), water},
-                        {GasTank(), gas}};
+  const Case cases[] = {{OilTank(), water}, {OilTank(), gas}, {GasTank(), water}, {GasTank(), gas}};
   for (const Case& c : cases) {
     Tank t(c.spec);
     t.Book(c.cum);

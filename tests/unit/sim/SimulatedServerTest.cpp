@@ -1,5 +1,3 @@
-#include "sim/SimulatedServer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include "sim/Inflow.h"
 #include "sim/ModelFile.h"
 #include "sim/Samples.h"
+#include "sim/SimulatedServer.h"
 
 namespace corvane::sim {
 namespace {
@@ -19,17 +18,17 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kTank = "MBAL.RL.SMBRESDATA.TANKNUM";
-const char* const kCum[] = {"MBAL.RAWVAL(RL.SMBRESDATA.CUMOIL)", "MBAL.RAWVAL(RL.SMBRESDATA.CUMGAS)",
-                            "MBAL.RAWVAL(RL.SMBRESDATA.CUMWAT)", "MBAL.RAWVAL(RL.SMBRESDATA.CUMGIN)",
-                            "MBAL.RAWVAL(RL.SMBRESDATA.CUMWIN)"};
+const char* const kCum[] = {
+    "MBAL.RAWVAL(RL.SMBRESDATA.CUMOIL)", "MBAL.RAWVAL(RL.SMBRESDATA.CUMGAS)",
+    "MBAL.RAWVAL(RL.SMBRESDATA.CUMWAT)", "MBAL.RAWVAL(RL.SMBRESDATA.CUMGIN)",
+    "MBAL.RAWVAL(RL.SMBRESDATA.CUMWIN)"};
 
 // A scratch folder, removed at the end of the test.
 struct Scratch {
   fs::path dir;
   Scratch() {
-    dir = fs::temp_directory_path() /
-          ("corvane-sim-" + std::to_string(std::rand()) + "-" +
-           std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    dir = fs::temp_directory_path() / ("corvane-sim-" + std::to_string(std::rand()) + "-" +
+                                       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     fs::create_directories(dir);
   }
   ~Scratch() { fs::remove_all(dir); }
@@ -254,9 +253,10 @@ TEST(SimulatedServer, LayerDataAndRatesAtFlowingPressure) {
 
   ASSERT_EQ(c.Select(h, 0, 0), 0);  // A-1 layer 1: tank North, Vogel, J = 6, pb 2400
   EXPECT_EQ(c.Get("MBAL.RL.SMBWELLDATA.IPRTYPE"), "1");
-  EXPECT_NEAR(c.RateAt(0), 6 * (4200 - 2400) + 6 * 2400 / 1.8 * (1 - 0.2 * 14.7 / 2400 -
-                                                                 0.8 * std::pow(14.7 / 2400, 2)),
-              1e-6);
+  EXPECT_NEAR(
+      c.RateAt(0),
+      6 * (4200 - 2400) + 6 * 2400 / 1.8 * (1 - 0.2 * 14.7 / 2400 - 0.8 * std::pow(14.7 / 2400, 2)),
+      1e-6);
   EXPECT_EQ(c.Num("MBAL.RAWVAL(RL.SMBWELLDATA.WATERCUT)"), 0.02);
 
   Client g;
@@ -364,8 +364,9 @@ TEST(SimulatedServer, SaveFileWritesOneRowPerTankAndTime) {
 
 TEST(SimulatedServer, FailuresAreCodesAndDescriptionsNeverExceptions) {
   Scratch scratch;
-  const std::string bad = scratch.Write("bad.mbi", "[model]\nstart-date = 2020-01-01\n"
-                                                   "[tank T]\ntype = oil\npresure = 3000\n");
+  const std::string bad = scratch.Write("bad.mbi",
+                                        "[model]\nstart-date = 2020-01-01\n"
+                                        "[tank T]\ntype = oil\npresure = 3000\n");
   struct Case {
     const char* name;
     std::function<std::int32_t(Client&, int)> act;  // returns the code of the failing call
@@ -388,8 +389,7 @@ TEST(SimulatedServer, FailuresAreCodesAndDescriptionsNeverExceptions) {
       {"missing model file",
        [](Client& c, int) { return c.Do("MBAL.RL.INITIALISE(\"none/such.mbi\")"); },
        kErrorModelFileUnreadable, "cannot open model file \"none/such.mbi\""},
-      {"malformed initialise",
-       [](Client& c, int) { return c.Do("MBAL.RL.INITIALISE(such.mbi)"); },
+      {"malformed initialise", [](Client& c, int) { return c.Do("MBAL.RL.INITIALISE(such.mbi)"); },
        kErrorMalformedCommand, "double quotes"},
       {"bad model file",
        [bad](Client& c, int) { return c.Do("MBAL.RL.INITIALISE(\"" + bad + "\")"); },
@@ -411,8 +411,8 @@ TEST(SimulatedServer, FailuresAreCodesAndDescriptionsNeverExceptions) {
        kErrorNoSuchWell, "well handle -1 does not exist"},
       {"rate before a layer is chosen", get("MBAL.RL.SMBWELLDATA.QTOT"), kErrorNothingSelected,
        "no layer is selected"},
-      {"well count before it is asked", get("MBAL.RL.SMBWELLDATA.INTDATA"),
-       kErrorNothingSelected, "holds nothing yet"},
+      {"well count before it is asked", get("MBAL.RL.SMBWELLDATA.INTDATA"), kErrorNothingSelected,
+       "holds nothing yet"},
       {"unknown command id",
        [](Client& c, int) {
          c.Set("MBAL.RL.SMBWELLDATA.COMMANDID", 99);
@@ -442,8 +442,8 @@ TEST(SimulatedServer, FailuresAreCodesAndDescriptionsNeverExceptions) {
          return c.Do("MBAL.RL.RESCALC");
        },
        kErrorNoSuchTank, "tank 0 stands for the whole field"},
-      {"negative cumulative", [](Client& c, int) { return c.SetD(kCum[0], -1e-3); },
-       kErrorBadValue, "a cumulative cannot be negative"},
+      {"negative cumulative", [](Client& c, int) { return c.SetD(kCum[0], -1e-3); }, kErrorBadValue,
+       "a cumulative cannot be negative"},
       {"FBHP below vacuum",
        [](Client& c, int) { return c.SetD("MBAL.RAWVAL(RL.SMBWELLDATA.FBHP)", -20); },
        kErrorBadValue, "below vacuum"},
@@ -476,9 +476,9 @@ TEST(SimulatedServer, CallsBeforeAModelIsLoadedAreRefused) {
   Client c;
   EXPECT_EQ(c.Do("MBAL.RL.ALLRESET"), 0);  // nothing to reset
   EXPECT_EQ(c.Set("MBAL.RL.SMBDATA.USESUBSTEPS", 0), 0);
-  for (const char* command : {"MBAL.RL.WELLDATA", "MBAL.RL.RESCALC", "MBAL.RL.DOSTEP",
-                              "MBAL.RL.GETDATA", "MBAL.RL.UPDATELAYERS",
-                              "MBAL.RL.SAVEFILE(\"x.mbr\")"}) {
+  for (const char* command :
+       {"MBAL.RL.WELLDATA", "MBAL.RL.RESCALC", "MBAL.RL.DOSTEP", "MBAL.RL.GETDATA",
+        "MBAL.RL.UPDATELAYERS", "MBAL.RL.SAVEFILE(\"x.mbr\")"}) {
     EXPECT_EQ(c.Do(command), kErrorNoModel) << command;
     EXPECT_NE(c.Describe().find("no model is loaded"), std::string::npos);
   }

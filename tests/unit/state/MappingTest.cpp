@@ -73,7 +73,8 @@ TEST_F(Mapping, MappingExchangesSlotsAndLinksBothHostLayers) {
 TEST_F(Mapping, NumbersOutsideTheRegistryMapNothing) {
   AddHostLayers({{"A", 1, -7}, {"B", 1, -7}});
   SetSlots({{"P", 1, 1}, {"Q", 2, 1}});
-  const std::pair<std::int16_t, double> cases[] = {{1, 3.0}, {3, 1.0}, {0, 1.0}, {1, 0.0}, {-1, -1.0}};
+  const std::pair<std::int16_t, double> cases[] = {
+      {1, 3.0}, {3, 1.0}, {0, 1.0}, {1, 0.0}, {-1, -1.0}};
   for (const auto& [host, slot] : cases) link.Set("MAPMBALWELLTOZORWELL", host, slot);
   EXPECT_EQ(Slots(), (Strings{"P/1/1", "Q/2/1"}));
   EXPECT_EQ(ModelIndices(), (Ints{-7, -7}));

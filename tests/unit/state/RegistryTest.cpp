@@ -52,10 +52,14 @@ TEST_F(Registry, ModelIndexTestsItsBoundBeforeConvertingValue) {
     std::int16_t num;
     double value;
     HResult hr;
-  } cases[] = {{2, 1.0, kSubscript}, {-1, 1.0, kSubscript}, {2, 1e9, kSubscript},
-               {1, 40000.0, kOverflow}, {1, -32768.6, kOverflow}};
+  } cases[] = {{2, 1.0, kSubscript},
+               {-1, 1.0, kSubscript},
+               {2, 1e9, kSubscript},
+               {1, 40000.0, kOverflow},
+               {1, -32768.6, kOverflow}};
   for (const auto& c : cases) {
-    EXPECT_EQ(link.SetNum("ZORLAYERMODELINDEX", c.num, c.value).hr, c.hr) << c.num << " " << c.value;
+    EXPECT_EQ(link.SetNum("ZORLAYERMODELINDEX", c.num, c.value).hr, c.hr)
+        << c.num << " " << c.value;
   }
   EXPECT_EQ(link.Num("ZORLAYERMODELINDEX", 1), 4.0);  // the overflow left the cell as it was
   EXPECT_EQ(link.GetNum("ZORLAYERMODELINDEX", 2).hr, kSubscript);

@@ -59,8 +59,8 @@ TEST_F(TimeSteps, SuffixedRowsAddressLayersDirectly) {
   EXPECT_EQ(above.datum, 7.0);
   EXPECT_EQ(link.GetNum("LAYERGASRATE2", -1).hr, kSubscript);
   EXPECT_EQ(link.SetNum("LAYERGASRATE2", -1, 1.0).hr, kSubscript);
-  for (const char* name : {"LAYEROILRATE2", "LAYERWATERRATE2", "LAYERSTATPRESSURE2",
-                           "LAYERFLOWPRESSURE2"}) {
+  for (const char* name :
+       {"LAYEROILRATE2", "LAYERWATERRATE2", "LAYERSTATPRESSURE2", "LAYERFLOWPRESSURE2"}) {
     link.Set(name, 3, -0.0);
     const auto got = link.GetNum(name, 3, 1.0);
     EXPECT_TRUE(got.datum == 0.0 && std::signbit(got.datum)) << name << " keeps -0";
@@ -100,9 +100,9 @@ TEST_F(TimeSteps, EveryCellRowFailsOutsideTheStoredSteps) {
   AddLayers({{1, 1}});
   link.Set("WELLNUMBER", 1);
   link.Set("CURRENTTIMESTEP", -1);
-  for (const char* name : {"LAYEROILRATE", "LAYEROILRATE2", "TIMEINDAYS", "OPENZORLAYER",
-                           "OPENZORWELL", "DOWNTIME", "SHUTALLMAPPEDWELLSATSTART",
-                           "ZEROALLLAYERRATESATTHISTIMESTEP"}) {
+  for (const char* name :
+       {"LAYEROILRATE", "LAYEROILRATE2", "TIMEINDAYS", "OPENZORLAYER", "OPENZORWELL", "DOWNTIME",
+        "SHUTALLMAPPEDWELLSATSTART", "ZEROALLLAYERRATESATTHISTIMESTEP"}) {
     EXPECT_EQ(link.SetNum(name, 1, 1.0).hr, kSubscript) << name;
   }
   for (const char* name : {"LAYEROPENSTATUS", "ISWELLOPEN", "LAYERGASRATE", "LAYERGASRATE2"}) {

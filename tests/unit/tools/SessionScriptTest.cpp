@@ -70,9 +70,11 @@ TEST(TextFormat, PrintsNamesAndNumbersAsTheReplayFormatSays) {
   const struct {
     double value;
     const char* text;
-  } numbers[] = {{30.0, "30"},  {0.0045, "0.0045"},     {2e6, "2e+06"}, {1e-7, "1e-07"},
-                 {-0.0, "-0"},  {INFINITY, "inf"},      {-INFINITY, "-inf"},
-                 {NAN, "nan"},  {-NAN, "nan"},          {0.1 + 0.2, "0.30000000000000004"}};
+  } numbers[] = {{30.0, "30"},        {0.0045, "0.0045"},
+                 {2e6, "2e+06"},      {1e-7, "1e-07"},
+                 {-0.0, "-0"},        {INFINITY, "inf"},
+                 {-INFINITY, "-inf"}, {NAN, "nan"},
+                 {-NAN, "nan"},       {0.1 + 0.2, "0.30000000000000004"}};
   for (const auto& n : numbers) EXPECT_EQ(NumberText(n.value), n.text) << n.text;
 }
 

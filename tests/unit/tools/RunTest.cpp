@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CaseFile.h"
+#include "PushBlock.h"
+#include "Run.h"
+
+namespace corvane::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scratch {
+  fs::path dir;
+  Scratch() {
+    dir = fs::temp_directory_path() / ("corvane-run-" + std::to_string(std::rand()) + "-" +
+                                       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::create_directories(dir);
+  }
+  ~Scratch() { fs::remove_all(dir); }
+  std::string Write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+TEST(CaseFile, ReadsWellsLayersAndDefaults) {
+  const CaseOutcome c = ParseCase(
+      "[case]\nsteps = 3\nstep-days = 30\n[well W]\ntype = injector\n"
+      "[layer L]\nwell = W\nfbhp = 5000\n[layer M]\nwell = W\nmbal-well = none\nfbhp = 20\n",
+      "c.case");
+  ASSERT_TRUE(c.value) << c.error;
+  EXPECT_EQ(c.value->model, "sample.mbi");
+  EXPECT_EQ(c.value->startDate, "Default");
+  EXPECT_FALSE(c.value->wells[0].producer);
+  const CaseLayer& l = c.value->layers[0];
+  EXPECT_EQ(l.mainCode, "L");
+  EXPECT_EQ(l.mbalWell, "W");
+  EXPECT_EQ(l.mbalLayer, 1);
+  EXPECT_EQ(l.modelIndex, 1);
+  EXPECT_EQ(c.value->layers[1].mbalWell, "");
+}
+
+TEST(CaseFile, BadCasesAreNamedByLine) {
+  struct Case {
+    std::string text, error;
+  };
+  const std::string head = "[case]\nsteps = 3\nstep-days = 30\n[well W]\n";
+  const Case cases[] = {
+      {"[case]\nstep-days = 30\n[well W]\n[layer L]\nwell = W\nfbhp = 1\n",
+       "c.case:1: [case] lacks \"steps\""},
+      {head + "[layer L]\nwell = X\nfbhp = 100\n", "c.case:6: no [well X] for this layer"},
+      {head + "[layer L]\nwell = W\n", "c.case:5: [layer L] lacks \"fbhp\""},
+      {head + "[layer L]\nwell = W\nfbhp = 10\n", "c.case:7: \"fbhp\" = 10 is out of range"},
+      {head + "[layer L]\nwell = W\nfbhp = 100\nfbhp = 200\n", "c.case:8: \"fbhp\" is given twice"},
+      {head + "[layer L]\nwell = W\nfbhp = 100\nmax = 5\n", "c.case:8: unknown key \"max\""},
+      {head + "[layer L]\nwell = W\nfbhp = 100\n[layer L]\nwell = W\nfbhp = 100\n",
+       "c.case:8: well \"W\" has a second layer named \"L\""},
+      {"[case]\nsteps = 2.5\nstep-days = 30\n", "c.case:2: \"steps\" must be a whole number"},
+      {head + "type = both\n", "c.case:5: \"type\" must be producer or injector"},
+      {head, "c.case: the file has no [layer NAME] section"},
+  };
+  for (const Case& k : cases) {
+    const CaseOutcome c = ParseCase(k.text, "c.case");
+    EXPECT_FALSE(c.value);
+    EXPECT_EQ(c.error.rfind(k.error, 0), 0u) << c.error << "\nwanted " << k.error;
+  }
+}
+
+TEST(PushBlock, ReadsTheLinesOfOilAndGasTables) {
+  const PushBlock oil = ReadPushBlock({
+      "PUSH maincode = M7 label = 'Upper'  Error = note Line = ' IFPTAB EXECUTE '",
+      "PUSH maincode = M7 label = 'Upper'  Error = note Line = ' IFPTAB 10  150.000 stb/d "
+      "1000.000 psi 500.000 scf/stb 20.000 ' ",
+      "PUSH maincode = M7 label = 'Upper'  Error = note Line = ' IFPTAB 1  .000 stb/d .000 psi "
+      "600.000 scf/stb .000 deltap'",
+      "PUSH maincode = M7 label = 'Upper'  Error = note Line = ' LAYER PWS = 3000,500 psia ' ",
+      "PUSH maincode = M7 label = 'Upper'  REMOVE",
+  });
+  EXPECT_TRUE(oil.table);
+  EXPECT_FALSE(oil.gas);
+  EXPECT_TRUE(oil.removed);
+  ASSERT_EQ(oil.rows.size(), 2u);
+  EXPECT_EQ(oil.rows[0].number, 10);
+  EXPECT_EQ(oil.rows[0].rate, 150);
+  EXPECT_EQ(oil.rows[0].dp, 1000);
+  EXPECT_EQ(oil.rows[0].waterCut, 20);
+  EXPECT_EQ(oil.rows[1].gor, 600);
+  EXPECT_EQ(oil.staticPressure, 3000.5);
+  // Halfway along the pressure difference: halfway in rate, GOR and water cut.
+  const auto mid = AtDrawdown(oil, 500);
+  ASSERT_TRUE(mid);
+  EXPECT_DOUBLE_EQ(mid->rate, 75);
+  EXPECT_DOUBLE_EQ(mid->gor, 550);
+  EXPECT_DOUBLE_EQ(mid->waterCut, 10);
+  EXPECT_EQ(AtDrawdown(oil, -5)->rate, 0);
+  EXPECT_EQ(AtDrawdown(oil, 4000)->rate, 150);
+
+  const PushBlock gas = ReadPushBlock({
+      "PUSH maincode = G Error = note Line = ' GIFPTAB EXECUTE '",
+      "PUSH maincode = G Error = note Line = ' GIFPTAB 10  12.500 mmscf/d 200.000 psi ' ",
+      "PUSH maincode = G REMOVE",
+      "RATE LGR bbl/mmscf = 4.50 wcut =100.0",
+  });
+  EXPECT_TRUE(gas.gas);
+  EXPECT_FALSE(gas.staticPressure);
+  EXPECT_EQ(gas.rows.at(0).rate, 12.5);
+  EXPECT_EQ(gas.lgr, 4.5);
+  EXPECT_TRUE(gas.lgrIsWater);
+  EXPECT_FALSE(ReadPushBlock({"PUSH maincode = G REMOVE"}).table);
+}
+
+// A link whose server fails the N-th call as `--fail-call N` does.
+class FailingServer : public OpenServer {
+ public:
+  FailingServer(std::unique_ptr<OpenServer> inner, long failAt, long& counter)
+      : inner_(std::move(inner)), failAt_(failAt), counter_(counter) {}
+  std::int32_t DoCommand(const std::string& c) override {
+    const std::int32_t code = inner_->DoCommand(c);
+    return Count() ? 99 : code;
+  }
+  void SetValue(const std::string& t, std::int16_t v) override {
+    inner_->SetValue(t, v);
+    failNext_ = Count();
+  }
+  void SetValue(const std::string& t, double v) override {
+    inner_->SetValue(t, v);
+    failNext_ = Count();
+  }
+  std::string GetValue(const std::string& t) override {
+    std::string v = inner_->GetValue(t);
+    failNext_ = Count();
+    return v;
+  }
+  std::int32_t GetLastError(const std::string& app) override {
+    const bool fail = failNext_;
+    failNext_ = false;
+    const std::int32_t code = inner_->GetLastError(app);
+    return fail ? 99 : code;
+  }
+  std::string GetErrorDescription(std::int32_t code) override {
+    return code == 99 ? "injected failure" : inner_->GetErrorDescription(code);
+  }
+
+ private:
+  bool Count() { return ++counter_ == failAt_; }
+  std::unique_ptr<OpenServer> inner_;
+  long failAt_;
+  long& counter_;
+  bool failNext_ = false;
+};
+
+class FailingFactory : public OpenServerFactory {
+ public:
+  FailingFactory(std::unique_ptr<OpenServerFactory> inner, long failAt)
+      : inner_(std::move(inner)), failAt_(failAt) {}
+  std::unique_ptr<OpenServer> Create(const std::string& id) override {
+    auto s = inner_->Create(id);
+    if (!s) return nullptr;
+    return std::make_unique<FailingServer>(std::move(s), failAt_, counter_);
+  }
+  long Calls() const { return counter_; }
+
+ private:
+  std::unique_ptr<OpenServerFactory> inner_;
+  long failAt_;
+  long counter_ = 0;
+};
+
+const char* const kShortCase = R"([case]
+model = oil-field.mbi
+start-date = 01 Jan 2025
+steps = 2
+step-days = 30
+results = short.mbr
+plot = short.svg
+
+[well A-2]
+[layer Upper]
+well = A-2
+fbhp = 1600
+max-rate = 5000
+)";
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome RunCase(const std::vector<std::string>& args, const DoorMaker& maker) {
+  std::ostringstream out, err;
+  const int status = RunMain(args, maker, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(Run, ShortPredictionWritesTableResultsAndPlot) {
+  Scratch s;
+  const std::string path = s.Write("short.case", kShortCase);
+  const fs::path before = fs::current_path();
+  fs::current_path(s.dir);
+  const Outcome o = RunCase({"--quiet", path}, MakeNativeDoor);
+  fs::current_path(before);
+  ASSERT_EQ(o.status, 0) << o.out << o.err;
+  // A-2 draws on North at 4200 psia; Vogel J 4.5, pb 2400: 4.5 * 2600 > 5000, held at the
+  // limit; 5 % water: 4750 stb/d of oil.
+  EXPECT_NE(o.out.find("1          0.0 |  4200.0     4750.0"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("\nend       60.0 |"), std::string::npos) << o.out;
+  const std::string results = s.Read("short.mbr");
+  EXPECT_NE(results.find("\n1887,60,2025-03-02,North,"), std::string::npos) << results;
+  // Two steps of 30 days at 5000 stb/d of liquid: 0.3 MMstb booked in North.
+  EXPECT_NE(results.find(",North,"), std::string::npos);
+  std::istringstream lines(results);
+  std::string line, last;
+  while (std::getline(lines, line)) {
+    if (line.find(",North,") != std::string::npos) last = line;
+  }
+  std::vector<std::string> cells;
+  std::istringstream cellStream(last);
+  for (std::string cell; std::getline(cellStream, cell, ',');) cells.push_back(cell);
+  ASSERT_GE(cells.size(), 8u);
+  EXPECT_NEAR(std::stod(cells[5]) + std::stod(cells[7]), 0.3, 1e-9) << last;
+  EXPECT_NE(s.Read("short.svg").find("<polyline"), std::string::npos);
+}
+
+TEST(Run, ATankBelowAtmosphericGetsItsLayerShut) {
+  Scratch s;
+  s.Write("tiny.mbi",
+          "[model]\nstart-date = 2020-01-01\n[tank T]\ntype = oil\npressure = 1000\n"
+          "temperature = 150\nooip = 1\nboi = 1.1\nct = 1e-5\n[well W]\ntype = oil-producer\n"
+          "[layer W]\ntank = T\nipr = straight-line\npi = 200\n");
+  const std::string path = s.Write(
+      "tiny.case", "[case]\nmodel = tiny.mbi\nsteps = 3\nstep-days = 30\nplot = " +
+                       (s.dir / "t.svg").string() + "\nresults = " + (s.dir / "t.mbr").string() +
+                       "\n[well W]\n[layer L]\nwell = W\nfbhp = 14.7\n");
+  const Outcome o = RunCase({"--quiet", path}, MakeNativeDoor);
+  ASSERT_EQ(o.status, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("WARNING : Static pressure of tank linked to well W is below "
+                       "atmospheric. Layer has been shut."),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("\n2         30.0 |      shut"), std::string::npos) << o.out;
+  // Shut it stays: the open status is copied on.
+  EXPECT_NE(o.out.find("\n3         60.0 |      shut"), std::string::npos) << o.out;
+}
+
+TEST(Run, CommandLineAndCaseFileFaults) {
+  Scratch s;
+  const std::string bad = s.Write("bad.case", "[case]\nsteps = 0\nstep-days = 1\n");
+  EXPECT_EQ(RunCase({bad}, MakeNativeDoor).status, 2);
+  EXPECT_EQ(RunCase({(s.dir / "none.case").string()}, MakeNativeDoor).status, 1);
+  EXPECT_EQ(RunCase({}, MakeNativeDoor).status, 1);
+  EXPECT_EQ(RunCase({"--server", "mbal", bad}, MakeNativeDoor).status, 1);
+  // No server at all: the link reports it, and the run stops.
+  const std::string path = s.Write("short.case", kShortCase);
+  const Outcome none = RunCase({"--quiet", "--server", "none", path}, MakeNativeDoor);
+  EXPECT_EQ(none.status, 3);
+  EXPECT_NE(none.out.find("MBAL server could not be initialised"), std::string::npos) << none.out;
+}
+
+TEST(Run, AFailureAtAnyServerCallNeverCrashesTheLinkOrTheTool) {
+  Scratch s;
+  std::string text = kShortCase;
+  text.replace(text.find("short.mbr"), 9, (s.dir / "f.mbr").string());
+  text.replace(text.find("short.svg"), 9, (s.dir / "f.svg").string());
+  const std::string path = s.Write("f.case", text);
+  // Count the calls of a clean run first.
+  long calls = 0;
+  const DoorMaker counting = [&](std::unique_ptr<OpenServerFactory> f) {
+    auto failing = std::make_unique<FailingFactory>(std::move(f), 0);
+    FailingFactory* seen = failing.get();
+    auto door = MakeNativeDoor(std::move(failing));
+    calls = 0;
+    struct Door : LinkDoor {
+      std::unique_ptr<LinkDoor> inner;
+      FailingFactory* f;
+      long* calls;
+      ~Door() override { *calls = f->Calls(); }
+      HResult ShowDialog(std::vector<std::string>& r) override { return inner->ShowDialog(r); }
+      HResult GetPropertyNum(std::int16_t& n, std::string& s, std::int16_t& i, double& r) override {
+        return inner->GetPropertyNum(n, s, i, r);
+      }
+      HResult SetPropertyNum(std::int16_t& n, std::string& s, std::int16_t& i, double& v) override {
+        return inner->SetPropertyNum(n, s, i, v);
+      }
+      HResult GetPropertyString(std::int16_t& n, std::string& s, std::int16_t& i,
+                                std::string& r) override {
+        return inner->GetPropertyString(n, s, i, r);
+      }
+      HResult SetPropertyString(std::int16_t& n, std::string& s, std::int16_t& i,
+                                std::string& v) override {
+        return inner->SetPropertyString(n, s, i, v);
+      }
+    };
+    auto wrapper = std::make_unique<Door>();
+    wrapper->inner = std::move(door);
+    wrapper->f = seen;
+    wrapper->calls = &calls;
+    return wrapper;
+  };
+  ASSERT_EQ(RunCase({"--quiet", path}, counting).status, 0);
+  ASSERT_GT(calls, 300);
+  for (long n = 1; n <= calls; ++n) {
+    const DoorMaker failing = [n](std::unique_ptr<OpenServerFactory> f) {
+      return MakeNativeDoor(std::make_unique<FailingFactory>(std::move(f), n));
+    };
+    const Outcome o = RunCase({"--quiet", path}, failing);
+    ASSERT_EQ(o.status, 3) << "call " << n << "\n" << o.out;
+    EXPECT_NE(o.out.find("OPENSERVER : injected failure"), std::string::npos) << "call " << n;
+  }
+}
+
+}  // namespace
+}  // namespace corvane::host

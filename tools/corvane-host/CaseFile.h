@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane::host {
+
+// A coupled prediction as `corvane-host run` plays it: the host's wells and layers, which MBAL
+// layer each layer draws on, the network's constraint on each layer, and the time steps.
+// docs/prediction-cases.md describes the file.
+
+struct CaseWell {
+  std::string name;
+  bool producer = true;
+  double downtime = 0;  // fraction of every step during which the well does not flow
+};
+
+struct CaseLayer {
+  std::string name;
+  std::size_t well = 0;  // index into Case::wells
+  std::string mainCode;
+  int modelIndex = 1;
+  std::string mbalWell;  // empty: the layer is not linked to MBAL
+  int mbalLayer = 1;     // 1-based layer of that MBAL well
+  double fbhp = 0;       // flowing bottom-hole pressure the network holds, psia
+  double maxRate = 0;    // the network's rate limit (0 = none): stb/d liquid, MMscf/d gas
+  int line = 0;
+};
+
+struct Case {
+  std::string model = "sample.mbi";
+  std::string startDate = "Default";
+  int steps = 0;
+  double stepDays = 0;
+  std::string results;  // empty: NAME.mbr in the current folder
+  std::string plot;     // empty: NAME.svg in the current folder
+  std::vector<CaseWell> wells;
+  std::vector<CaseLayer> layers;
+};
+
+struct CaseOutcome {
+  std::optional<Case> value;
+  std::string error;  // "FILE:LINE: what is wrong"
+};
+
+CaseOutcome ParseCase(const std::string& text, const std::string& fileName);
+
+}  // namespace corvane::host
