@@ -9,6 +9,7 @@
 #include <oleauto.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -448,12 +449,22 @@ void CheckObjectLifetime() {
     factory->Release();
   }
 
-  const auto createAndRelease = [](int count) {
+  // Objects through CoCreateInstance, and (faster, as Wine looks the class up in the registry
+  // on every CoCreateInstance) straight from the class object.
+  IClassFactory* classObject = nullptr;
+  CoGetClassObject(CLSID_CorvaneInterface, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                   reinterpret_cast<void**>(&classObject));
+  const auto createAndRelease = [&](int count, bool direct) {
     int failed = 0;
     for (int i = 0; i < count; ++i) {
       _CorvaneInterface* link = nullptr;
-      CoCreateInstance(CLSID_CorvaneInterface, nullptr, CLSCTX_INPROC_SERVER, IID__CorvaneInterface,
-                       reinterpret_cast<void**>(&link));
+      if (direct) {
+        classObject->CreateInstance(nullptr, IID__CorvaneInterface,
+                                    reinterpret_cast<void**>(&link));
+      } else {
+        CoCreateInstance(CLSID_CorvaneInterface, nullptr, CLSCTX_INPROC_SERVER,
+                         IID__CorvaneInterface, reinterpret_cast<void**>(&link));
+      }
       if (link == nullptr) {
         ++failed;
         continue;
@@ -462,15 +473,29 @@ void CheckObjectLifetime() {
     }
     return failed;
   };
-  createAndRelease(500);  // the heap settles
-  const SIZE_T before = PrivateBytes();
-  const int failed = createAndRelease(10000);
-  const SIZE_T after = PrivateBytes();
-  Check(failed == 0, "10000 objects created and released", std::to_string(failed) + " failed");
-  const long growth = static_cast<long>(after) - static_cast<long>(before);
-  Check(growth < 64 * 1024, "no growth in process memory over 10000 objects",
-        std::to_string(growth) + " bytes");
-  CheckHr(canUnload(), S_OK, "DllCanUnloadNow after 10000 objects");
+  Check(classObject != nullptr, "class object of CorvaneInterface");
+  if (classObject == nullptr) return;
+  struct Round {
+    int count;
+    bool direct;
+    const char* how;
+  };
+  for (const Round& round :
+       {Round{1000, false, "by CoCreateInstance"}, Round{10000, true, "from the class object"}}) {
+    createAndRelease(round.count / 10, round.direct);  // the heap settles
+    const SIZE_T before = PrivateBytes();
+    const int failed = createAndRelease(round.count, round.direct);
+    const SIZE_T after = PrivateBytes();
+    const std::string label = std::to_string(round.count) + " objects " + round.how;
+    Check(failed == 0, label + ": created and released", std::to_string(failed) + " failed");
+    const long growth = static_cast<long>(after) - static_cast<long>(before);
+    // A leaked object would cost more than 4 bytes each; a page or so of noise is allowed.
+    const long allowed = std::max<long>(16 * 1024, 4L * round.count);
+    Check(growth < allowed, label + ": no growth in process memory",
+          std::to_string(growth) + " bytes");
+  }
+  classObject->Release();
+  CheckHr(canUnload(), S_OK, "DllCanUnloadNow after 11000 objects");
   CoFreeUnusedLibraries();
 }
 

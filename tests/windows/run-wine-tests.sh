@@ -23,6 +23,8 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe="
 export LANG=en_US.UTF-8
 unset LC_ALL DISPLAY WAYLAND_DISPLAY
 logs="$win/wine-tests"
+# A server left running on an old prefix (a manual run) would outlive its deleted prefix.
+if [ -d "$WINEPREFIX" ]; then timeout 30 wineserver -k >/dev/null 2>&1 </dev/null; fi
 rm -rf "$WINEPREFIX" "$logs"
 mkdir -p "$logs/sessions"
 
