@@ -1,6 +1,5 @@
 #include "dialog/Mainform.h"
 
-#include <cstdlib>
 #include <exception>
 #include <utility>
 
@@ -31,9 +30,7 @@ constexpr double kPsiPerBar = 14.5038;
 constexpr double kGasRateScale = 1000000.0;
 
 // The net well a host layer belongs to: its well number without the sign.
-long WellOf(std::int16_t hostLayerWell) {
-  return std::labs(static_cast<long>(hostLayerWell));
-}
+long WellOf(std::int16_t hostLayerWell) { return AbsInt16(hostLayerWell); }
 
 std::string LayerLabel(const LinkState& link, long k) {
   return link.NetWellName[WellOf(link.HostLayerWell[k])] + " : " + link.HostLayerName[k];

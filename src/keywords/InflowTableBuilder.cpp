@@ -1,6 +1,5 @@
 #include "keywords/InflowTableBuilder.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -199,7 +198,7 @@ void CreatePushStrings(LinkState& link, std::int16_t& Num) {
       link.LayerOpenStatus.Set(L, build.step, false);
     } else {
       link.LayerTankPressure[L] = build.ps;
-      const int well = std::abs(static_cast<int>(hostWell));
+      const std::int16_t well = AbsInt16(hostWell);
       if (link.HostLayerModelIndex[L] > 0 &&
           link.LayerTankPressure[L] > link.WellStaticPressure[well]) {
         link.WellStaticPressure[well] = link.LayerTankPressure[L];
