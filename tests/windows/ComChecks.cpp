@@ -7,7 +7,6 @@
 #include <windows.h>
 // windows.h comes before the other system headers, which build on it.
 #include <oleauto.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -414,12 +413,21 @@ void CheckLateBound() {
 
 // ---------------------------------------------------------------------------------------------
 
-SIZE_T PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof(counters);
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                       sizeof(counters));
-  return counters.PrivateUsage;
+// The bytes in use in every heap of the process (the C++ run time's included): what a leaked
+// object would stay in.
+SIZE_T BusyHeapBytes() {
+  std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+  heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+  SIZE_T busy = 0;
+  for (HANDLE heap : heaps) {
+    if (!HeapLock(heap)) continue;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heap, &entry)) {
+      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) busy += entry.cbData;
+    }
+    HeapUnlock(heap);
+  }
+  return busy;
 }
 
 void CheckObjectLifetime() {
@@ -483,14 +491,14 @@ void CheckObjectLifetime() {
   for (const Round& round :
        {Round{1000, false, "by CoCreateInstance"}, Round{10000, true, "from the class object"}}) {
     createAndRelease(round.count / 10, round.direct);  // the heap settles
-    const SIZE_T before = PrivateBytes();
+    const SIZE_T before = BusyHeapBytes();
     const int failed = createAndRelease(round.count, round.direct);
-    const SIZE_T after = PrivateBytes();
+    const SIZE_T after = BusyHeapBytes();
     const std::string label = std::to_string(round.count) + " objects " + round.how;
     Check(failed == 0, label + ": created and released", std::to_string(failed) + " failed");
     const long growth = static_cast<long>(after) - static_cast<long>(before);
-    // A leaked object would cost more than 4 bytes each; a page or so of noise is allowed.
-    const long allowed = std::max<long>(16 * 1024, 4L * round.count);
+    // A leaked object would stay with more than 4 bytes; a little noise is allowed.
+    const long allowed = std::max<long>(4 * 1024, 4L * round.count);
     Check(growth < allowed, label + ": no growth in process memory",
           std::to_string(growth) + " bytes");
   }
