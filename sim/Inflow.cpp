@@ -17,7 +17,8 @@ double Vogel(double j, double pr, double pwf, double pb) {
 
 }  // namespace
 
-double LayerRate(const LayerSpec& layer, WellType type, double pr, double pwf, double bubblePoint) {
+double LayerRate(const LayerDefinition& layer, WellType type, double pr, double pwf,
+                 double bubblePoint) {
   pwf = std::max(pwf, 0.0);
   pr = std::max(pr, 0.0);
   if (IsInjector(type)) {

@@ -13,6 +13,7 @@ namespace corvane::sim {
 //                   and for a tank at or below the bubble point
 //                   q = (J pr / 1.8) (1 - 0.2 (pwf/pr) - 0.8 (pwf/pr)^2)
 //   back-pressure:  q = C (pr^2 - pwf^2)^n                          (injectors: C (pwf^2 - pr^2)^n)
-double LayerRate(const LayerSpec& layer, WellType type, double pr, double pwf, double bubblePoint);
+double LayerRate(const LayerDefinition& layer, WellType type, double pr, double pwf,
+                 double bubblePoint);
 
 }  // namespace corvane::sim

@@ -232,7 +232,7 @@ std::int32_t DateOf(const Reader& r, const std::string& key) {
 
 constexpr double kHuge = 1e308;
 
-TankSpec ReadTank(const Section& s) {
+TankDefinition ReadTank(const Section& s) {
   const std::set<std::string> common = {"type", "pressure",       "temperature", "gas-gravity",
                                         "bw",   "aquifer-volume", "aquifer-ct",  "aquifer-pi"};
   // The type decides the other keys; read it first, with a reader that allows everything.
@@ -248,7 +248,7 @@ TankSpec ReadTank(const Section& s) {
     allowed.insert({"giip", "dew-point"});
   }
   const Reader r(s, allowed);
-  TankSpec t;
+  TankDefinition t;
   t.name = s.name;
   t.line = s.line;
   t.kind = type == "oil" ? TankKind::Oil : TankKind::Gas;
@@ -287,9 +287,9 @@ TankSpec ReadTank(const Section& s) {
   return t;
 }
 
-WellSpec ReadWell(const Section& s) {
+WellDefinition ReadWell(const Section& s) {
   const Reader r(s, {"type"});
-  WellSpec w;
+  WellDefinition w;
   w.name = s.name;
   w.line = s.line;
   const std::string type = r.Choice("type", {"oil-producer", "gas-producer", "condensate-producer",
@@ -302,14 +302,16 @@ WellSpec ReadWell(const Section& s) {
   return w;
 }
 
-LayerSpec ReadLayer(const Section& s, const WellSpec& well, const std::vector<TankSpec>& tanks) {
+LayerDefinition ReadLayer(const Section& s, const WellDefinition& well,
+                          const std::vector<TankDefinition>& tanks) {
   const Reader r(
       s, {"tank", "ipr", "pi", "c", "n", "aof", "water-cut", "water-cut-rise", "wgr", "cgr"});
-  LayerSpec l;
+  LayerDefinition l;
   l.line = s.line;
   const Entry& tankEntry = r.Required("tank");
-  const auto tank = std::find_if(tanks.begin(), tanks.end(),
-                                 [&](const TankSpec& t) { return t.name == tankEntry.value; });
+  const auto tank = std::find_if(tanks.begin(), tanks.end(), [&](const TankDefinition& t) {
+    return t.name == tankEntry.value;
+  });
   if (tank == tanks.end()) {
     throw ModelError{tankEntry.line, "no tank named \"" + tankEntry.value + "\""};
   }
@@ -388,8 +390,8 @@ LayerSpec ReadLayer(const Section& s, const WellSpec& well, const std::vector<Ta
   return l;
 }
 
-ModelSpec Build(const std::vector<Section>& sections) {
-  ModelSpec m;
+ModelDefinition Build(const std::vector<Section>& sections) {
+  ModelDefinition m;
   const Section* modelSection = nullptr;
   std::map<std::string, int> tankLines;
   std::map<std::string, int> wellLines;
@@ -431,7 +433,7 @@ ModelSpec Build(const std::vector<Section>& sections) {
   for (const Section& s : sections) {
     if (s.kind != "layer") continue;
     const auto well = std::find_if(m.wells.begin(), m.wells.end(),
-                                   [&](const WellSpec& w) { return w.name == s.name; });
+                                   [&](const WellDefinition& w) { return w.name == s.name; });
     if (well == m.wells.end()) {
       throw ModelError{s.line,
                        "[layer " + s.name + "] names no well: there is no [well " + s.name + "]"};

@@ -14,14 +14,14 @@ namespace corvane::sim {
 enum class TankKind { Oil, Gas };
 
 // A Fetkovich aquifer attached to a tank; absent when volume is 0.
-struct AquiferSpec {
+struct AquiferDefinition {
   double volume = 0;           // initial water volume Wi, MMrb
   double compressibility = 0;  // total aquifer compressibility (water + rock), 1/psi
   double productivity = 0;     // aquifer productivity index J, rb/d/psi
   bool Present() const { return volume > 0; }
 };
 
-struct TankSpec {
+struct TankDefinition {
   std::string name;
   int line = 0;  // line of the section header
   TankKind kind = TankKind::Oil;
@@ -38,7 +38,7 @@ struct TankSpec {
   // Both.
   double gasGravity = 0.65;  // of the tank gas, or of the gas injected into an oil tank
   double bw = 1;             // water formation volume factor, rb/stb
-  AquiferSpec aquifer;
+  AquiferDefinition aquifer;
 };
 
 // The codes the server answers for a well's type.
@@ -56,9 +56,9 @@ bool IsGasWell(WellType type);  // rates in scf/d: gas and condensate producers,
 // The codes the server answers for a layer's inflow model.
 enum class IprModel : std::int16_t { StraightLine = 0, Vogel = 1, BackPressure = 2 };
 
-struct LayerSpec {
+struct LayerDefinition {
   int line = 0;
-  std::size_t tank = 0;  // index into ModelSpec::tanks
+  std::size_t tank = 0;  // index into ModelDefinition::tanks
   IprModel ipr = IprModel::StraightLine;
   double productivityIndex = 0;  // straight line and Vogel: stb/d/psi (liquid, or water injected)
   double c = 0;                  // back-pressure: scf/d/psi^(2n)
@@ -69,23 +69,23 @@ struct LayerSpec {
   double cgr = 0;                // condensate producers: condensate-gas ratio, stb/MMscf
 };
 
-struct WellSpec {
+struct WellDefinition {
   std::string name;
   int line = 0;
   WellType type = WellType::OilProducer;
-  std::vector<LayerSpec> layers;
+  std::vector<LayerDefinition> layers;
 };
 
-struct ModelSpec {
+struct ModelDefinition {
   std::string name;
   std::int32_t startDay = 0;       // day number of the tanks' initial state (1 Jan 1900 = 2)
   std::int32_t historyEndDay = 0;  // day number where a default prediction starts
-  std::vector<TankSpec> tanks;
-  std::vector<WellSpec> wells;
+  std::vector<TankDefinition> tanks;
+  std::vector<WellDefinition> wells;
 };
 
 struct ParseOutcome {
-  std::optional<ModelSpec> model;
+  std::optional<ModelDefinition> model;
   std::string error;  // "FILE:LINE: what is wrong" (or "FILE: ..." for the whole file)
 };
 

@@ -16,10 +16,10 @@ std::string NumberText(double value) {
   return std::string(buf, r.ptr);
 }
 
-Reservoir::Reservoir(ModelSpec spec, double startTime)
-    : spec_(std::move(spec)), startTime_(startTime), time_(startTime) {
-  tanks_.reserve(spec_.tanks.size());
-  for (const TankSpec& t : spec_.tanks) tanks_.emplace_back(t);
+Reservoir::Reservoir(ModelDefinition definition, double startTime)
+    : definition_(std::move(definition)), startTime_(startTime), time_(startTime) {
+  tanks_.reserve(definition_.tanks.size());
+  for (const TankDefinition& t : definition_.tanks) tanks_.emplace_back(t);
   Record();
 }
 
@@ -54,16 +54,16 @@ void Reservoir::Record() {
 }
 
 FlowPoint Reservoir::Flow(std::size_t well, std::size_t layer, double fbhp) const {
-  const WellSpec& w = spec_.wells[well];
-  const LayerSpec& l = w.layers[layer];
+  const WellDefinition& w = definition_.wells[well];
+  const LayerDefinition& l = w.layers[layer];
   const Tank& tank = tanks_[l.tank];
   const double pr = tank.Pressure();
   FlowPoint f;
   f.fbhp = fbhp;
-  f.rate = LayerRate(l, w.type, pr, fbhp, tank.Spec().bubblePoint);
+  f.rate = LayerRate(l, w.type, pr, fbhp, tank.Definition().bubblePoint);
   switch (w.type) {
     case WellType::OilProducer:
-      f.gor = tank.Spec().rsi;
+      f.gor = tank.Definition().rsi;
       f.waterCut = std::clamp(l.waterCut + l.waterCutRise * tank.RecoveryFactor(), 0.0, 0.98);
       break;
     case WellType::GasProducer:
@@ -71,7 +71,7 @@ FlowPoint Reservoir::Flow(std::size_t well, std::size_t layer, double fbhp) cons
       f.waterCut = l.wgr > 0 ? 1 : 0;
       break;
     case WellType::CondensateProducer: {
-      const double dew = tank.Spec().dewPoint;
+      const double dew = tank.Definition().dewPoint;
       f.cgr = dew > 0 && pr < dew ? l.cgr * pr / dew : l.cgr;
       f.wgr = l.wgr;
       f.gor = f.cgr > 0 ? 1e6 / f.cgr : 0;
@@ -93,9 +93,9 @@ std::string Reservoir::ResultsCsv() const {
       "cum_water_MMstb,cum_gas_injected_MMscf,cum_water_injected_MMstb,aquifer_influx_MMrb\n";
   for (const ResultRow& row : results_) {
     const std::string date =
-        DateText(spec_.startDay + static_cast<std::int32_t>(std::floor(row.time + 1e-9)));
+        DateText(definition_.startDay + static_cast<std::int32_t>(std::floor(row.time + 1e-9)));
     for (std::size_t i = 0; i < tanks_.size(); ++i) {
-      std::string name = spec_.tanks[i].name;
+      std::string name = definition_.tanks[i].name;
       if (name.find_first_of(",\"") != std::string::npos) {
         std::string quoted = "\"";
         for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);

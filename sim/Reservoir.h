@@ -30,9 +30,9 @@ struct ResultRow {
 class Reservoir {
  public:
   // startTime: days since the model's start date at which the prediction starts.
-  Reservoir(ModelSpec spec, double startTime);
+  Reservoir(ModelDefinition definition, double startTime);
 
-  const ModelSpec& Spec() const { return spec_; }
+  const ModelDefinition& Definition() const { return definition_; }
   double Time() const { return time_; }
   double StartTime() const { return startTime_; }
   std::size_t NumTanks() const { return tanks_.size(); }
@@ -55,7 +55,7 @@ class Reservoir {
  private:
   void Record();
 
-  ModelSpec spec_;
+  ModelDefinition definition_;
   std::vector<Tank> tanks_;
   double startTime_;
   double time_;

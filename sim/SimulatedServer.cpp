@@ -238,12 +238,12 @@ class SimulatedServer : public OpenServer {
 
   std::size_t WellIndex(const char* what) {
     const Reservoir& m = Model(what);
-    if (wellHandle_ < 0 || static_cast<std::size_t>(wellHandle_) >= m.Spec().wells.size()) {
+    if (wellHandle_ < 0 || static_cast<std::size_t>(wellHandle_) >= m.Definition().wells.size()) {
       throw Failure{kErrorNoSuchWell,
                     std::string(what) + ": well handle " + std::to_string(wellHandle_) +
                         " does not exist (the "
                         "model has " +
-                        std::to_string(m.Spec().wells.size()) + " wells, handles from 0)"};
+                        std::to_string(m.Definition().wells.size()) + " wells, handles from 0)"};
     }
     return static_cast<std::size_t>(wellHandle_);
   }
@@ -294,20 +294,20 @@ class SimulatedServer : public OpenServer {
     if (!parsed.model) {
       throw Failure{kErrorModelFileInvalid, "MBAL.RL.INITIALISE: " + parsed.error};
     }
-    ModelSpec& spec = *parsed.model;
-    double start = spec.historyEndDay - spec.startDay;
+    ModelDefinition& definition = *parsed.model;
+    double start = definition.historyEndDay - definition.startDay;
     if (endHistory_ >= 0) {
-      start = endHistory_ - spec.startDay;
+      start = endHistory_ - definition.startDay;
       if (start < 0) {
         const std::int32_t day = static_cast<std::int32_t>(std::floor(endHistory_));
         throw Failure{kErrorBadValue,
                       "MBAL.RL.INITIALISE: the prediction start (MBAL.RL.SMBDATA.ENDHISTORY = " +
                           NumberText(endHistory_) + ", " + DateText(day) +
-                          ") is before the model's start date " + DateText(spec.startDay) +
+                          ") is before the model's start date " + DateText(definition.startDay) +
                           " in \"" + path + "\""};
       }
     }
-    model_.emplace(std::move(spec), start);
+    model_.emplace(std::move(definition), start);
     handle_ = nextHandle_;
     nextHandle_ = nextHandle_ == 32767 ? 1 : static_cast<std::int16_t>(nextHandle_ + 1);
     ForgetFlows();
@@ -328,7 +328,7 @@ class SimulatedServer : public OpenServer {
     selected_.reset();
     flows_.clear();
     if (!model_) return;
-    for (const WellSpec& w : model_->Spec().wells) flows_.emplace_back(w.layers.size());
+    for (const WellDefinition& w : model_->Definition().wells) flows_.emplace_back(w.layers.size());
   }
 
   void SaveFile(const std::string& command) {
@@ -436,14 +436,14 @@ class SimulatedServer : public OpenServer {
     errorCode_ = 0;
     switch (wellCommandId_) {
       case 4:
-        wellIntData_ = static_cast<std::int32_t>(m.Spec().wells.size());
+        wellIntData_ = static_cast<std::int32_t>(m.Definition().wells.size());
         return;
       case 10:
-        wellName_ = m.Spec().wells[WellIndex("MBAL.RL.WELLDATA (well name)")].name;
+        wellName_ = m.Definition().wells[WellIndex("MBAL.RL.WELLDATA (well name)")].name;
         return;
       case 37:
         wellType_ = static_cast<std::int16_t>(
-            m.Spec().wells[WellIndex("MBAL.RL.WELLDATA (well type)")].type);
+            m.Definition().wells[WellIndex("MBAL.RL.WELLDATA (well type)")].type);
         return;
       case 34: {
         const std::size_t w = WellIndex("MBAL.RL.WELLDATA (layer data)");
@@ -462,7 +462,7 @@ class SimulatedServer : public OpenServer {
         if (!LayerExists(w)) {
           throw Failure{kErrorNoSuchLayer, "MBAL.RL.WELLDATA (rate at FBHP): layer " +
                                                std::to_string(iprNum_) + " of well \"" +
-                                               m.Spec().wells[w].name + "\" does not exist"};
+                                               m.Definition().wells[w].name + "\" does not exist"};
         }
         if (!fbhp_) {
           throw Failure{kErrorBadValue,
@@ -484,10 +484,10 @@ class SimulatedServer : public OpenServer {
 
   bool LayerExists(std::size_t well) const {
     return iprNum_ >= 0 &&
-           static_cast<std::size_t>(iprNum_) < model_->Spec().wells[well].layers.size();
+           static_cast<std::size_t>(iprNum_) < model_->Definition().wells[well].layers.size();
   }
-  const LayerSpec& Layer(std::size_t w, std::size_t l) const {
-    return model_->Spec().wells[w].layers[l];
+  const LayerDefinition& Layer(std::size_t w, std::size_t l) const {
+    return model_->Definition().wells[w].layers[l];
   }
 
   // ---- values ----
@@ -607,7 +607,7 @@ class SimulatedServer : public OpenServer {
     if (!selected_->flow) {
       throw Failure{kErrorNoSuchLayer,
                     "\"" + tag + "\": layer " + std::to_string(selected_->layer) + " of well \"" +
-                        model_->Spec().wells[selected_->well].name + "\" does not exist"};
+                        model_->Definition().wells[selected_->well].name + "\" does not exist"};
     }
     return *selected_;
   }

@@ -7,10 +7,12 @@
 
 namespace corvane::sim {
 
-FetkovichAquifer::FetkovichAquifer(const AquiferSpec& spec, double initialPressure)
+FetkovichAquifer::FetkovichAquifer(const AquiferDefinition& definition, double initialPressure)
     : initialPressure_(initialPressure),
-      maxInflux_(spec.Present() ? spec.compressibility * spec.volume * initialPressure : 0),
-      productivity_(spec.productivity) {}
+      maxInflux_(definition.Present()
+                     ? definition.compressibility * definition.volume * initialPressure
+                     : 0),
+      productivity_(definition.productivity) {}
 
 double FetkovichAquifer::InfluxAfter(double days, double pStart, double pEnd) const {
   if (!Present() || days <= 0) return influx_;
@@ -21,36 +23,38 @@ double FetkovichAquifer::InfluxAfter(double days, double pStart, double pEnd) co
   return influx_ + maxInflux_ / initialPressure_ * (aquiferPressure - meanPressure) * decay;
 }
 
-Tank::Tank(const TankSpec& spec)
-    : spec_(spec),
-      aquifer_(spec.aquifer, spec.initialPressure),
-      bgi_(GasFvf(spec.initialPressure, spec.temperature, spec.gasGravity)),
-      pressure_(spec.initialPressure),
-      pressureAtStep_(spec.initialPressure) {}
+Tank::Tank(const TankDefinition& definition)
+    : definition_(definition),
+      aquifer_(definition.aquifer, definition.initialPressure),
+      bgi_(GasFvf(definition.initialPressure, definition.temperature, definition.gasGravity)),
+      pressure_(definition.initialPressure),
+      pressureAtStep_(definition.initialPressure) {}
 
 double Tank::RecoveryFactor() const {
-  if (spec_.kind == TankKind::Oil) return cum_.oil / spec_.inPlace;
-  return (cum_.gas - cum_.gasInjected) / spec_.inPlace;
+  if (definition_.kind == TankKind::Oil) return cum_.oil / definition_.inPlace;
+  return (cum_.gas - cum_.gasInjected) / definition_.inPlace;
 }
 
 double Tank::Residual(double p, double influx) const {
-  const double bw = spec_.bw;
-  if (spec_.kind == TankKind::Oil) {
-    const double expansion =
-        spec_.inPlace * spec_.boi * spec_.totalCompressibility * (spec_.initialPressure - p);
+  const double bw = definition_.bw;
+  if (definition_.kind == TankKind::Oil) {
+    const double expansion = definition_.inPlace * definition_.boi *
+                             definition_.totalCompressibility * (definition_.initialPressure - p);
     const double injected =
         cum_.waterInjected * bw +
-        (cum_.gasInjected > 0 ? cum_.gasInjected * GasFvf(p, spec_.temperature, spec_.gasGravity)
-                              : 0);
-    return expansion + influx + injected - cum_.oil * spec_.boi - cum_.water * bw;
+        (cum_.gasInjected > 0
+             ? cum_.gasInjected * GasFvf(p, definition_.temperature, definition_.gasGravity)
+             : 0);
+    return expansion + influx + injected - cum_.oil * definition_.boi - cum_.water * bw;
   }
-  const double poreVolume = spec_.inPlace * bgi_ - influx + (cum_.water - cum_.waterInjected) * bw;
-  const double gas = spec_.inPlace - cum_.gas + cum_.gasInjected;
-  return poreVolume - gas * GasFvf(p, spec_.temperature, spec_.gasGravity);
+  const double poreVolume =
+      definition_.inPlace * bgi_ - influx + (cum_.water - cum_.waterInjected) * bw;
+  const double gas = definition_.inPlace - cum_.gas + cum_.gasInjected;
+  return poreVolume - gas * GasFvf(p, definition_.temperature, definition_.gasGravity);
 }
 
 double Tank::Balance(double days, double& influx) const {
-  const bool oil = spec_.kind == TankKind::Oil;
+  const bool oil = definition_.kind == TankKind::Oil;
   // r(p) > 0 means the tank would hold more at p than it has: the balance lies above p for oil
   // (residual decreasing) and below p for gas (residual increasing). Normalise to "decreasing".
   auto r = [&](double p) {
@@ -65,7 +69,7 @@ double Tank::Balance(double days, double& influx) const {
   }
   constexpr double kMaxPressure = 50000;
   double lo = 0;
-  if (!oil && spec_.inPlace - cum_.gas + cum_.gasInjected <= 0) {
+  if (!oil && definition_.inPlace - cum_.gas + cum_.gasInjected <= 0) {
     influx = aquifer_.InfluxAfter(days, pressureAtStep_, 0);
     return 0;  // no gas left
   }
@@ -73,7 +77,7 @@ double Tank::Balance(double days, double& influx) const {
     influx = aquifer_.InfluxAfter(days, pressureAtStep_, 0);
     return 0;  // the tank cannot give what was taken
   }
-  double hi = spec_.initialPressure * 1.5;
+  double hi = definition_.initialPressure * 1.5;
   while (r(hi) > 0 && hi < kMaxPressure) hi = std::min(hi * 2, kMaxPressure);
   if (r(hi) > 0) {
     influx = aquifer_.InfluxAfter(days, pressureAtStep_, hi);
@@ -109,8 +113,8 @@ void Tank::Advance(double days) {
 void Tank::Reset() {
   cum_ = Cumulatives{};
   aquifer_.Reset();
-  pressure_ = spec_.initialPressure;
-  pressureAtStep_ = spec_.initialPressure;
+  pressure_ = definition_.initialPressure;
+  pressureAtStep_ = definition_.initialPressure;
 }
 
 }  // namespace corvane::sim

@@ -17,7 +17,7 @@ struct Cumulatives {
 // feeding the tank in proportion to the pressure difference across its productivity index.
 class FetkovichAquifer {
  public:
-  FetkovichAquifer(const AquiferSpec& spec, double initialPressure);
+  FetkovichAquifer(const AquiferDefinition& definition, double initialPressure);
   bool Present() const { return maxInflux_ > 0; }
   double Influx() const { return influx_; }  // cumulative, MMrb
   // Cumulative influx after an interval of days that starts with the tank at pStart and ends
@@ -41,9 +41,9 @@ class FetkovichAquifer {
 // which for a volumetric tank is p/z = (pi/zi) (1 - Gp/G).
 class Tank {
  public:
-  explicit Tank(const TankSpec& spec);
+  explicit Tank(const TankDefinition& definition);
 
-  const TankSpec& Spec() const { return spec_; }
+  const TankDefinition& Definition() const { return definition_; }
   double Pressure() const { return pressure_; }  // psia; 0 once the tank cannot hold its fluid
   const Cumulatives& Cum() const { return cum_; }
   double AquiferInflux() const { return aquifer_.Influx(); }
@@ -65,7 +65,7 @@ class Tank {
   // increasing for gas tanks.
   double Residual(double p, double influx) const;
 
-  TankSpec spec_;
+  TankDefinition definition_;
   FetkovichAquifer aquifer_;
   double bgi_;  // gas tanks: initial Bg, rb/scf
   Cumulatives cum_;

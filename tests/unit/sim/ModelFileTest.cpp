@@ -56,7 +56,7 @@ std::string Replace(const std::string& text, const std::string& from, const std:
 TEST(ModelFile, ReadsTanksWellsAndLayers) {
   const ParseOutcome out = ParseModel(kModel, "t.mbi");
   ASSERT_TRUE(out.model) << out.error;
-  const ModelSpec& m = *out.model;
+  const ModelDefinition& m = *out.model;
   EXPECT_EQ(m.name, "Test");
   EXPECT_EQ(m.startDay, DayNumber(2020, 1, 1));
   EXPECT_EQ(m.historyEndDay, m.startDay);
@@ -68,7 +68,7 @@ TEST(ModelFile, ReadsTanksWellsAndLayers) {
   ASSERT_EQ(m.wells.size(), 2u);
   EXPECT_EQ(m.wells[1].type, WellType::GasProducer);
   ASSERT_EQ(m.wells[1].layers.size(), 1u);
-  const LayerSpec& g = m.wells[1].layers[0];
+  const LayerDefinition& g = m.wells[1].layers[0];
   EXPECT_EQ(g.tank, 1u);
   EXPECT_EQ(g.ipr, IprModel::BackPressure);
   // aof is the open flow at the initial tank pressure: C (pi^2 - 14.7^2)^n = aof.

@@ -47,8 +47,8 @@ TEST(Pvt, GasDensityRisesWithPressure) {
   EXPECT_NEAR(GasFvf(14.7, 60, 0.65) * kCubicFeetPerBarrel, 1.0, 3e-3);
 }
 
-TankSpec OilTank() {
-  TankSpec t;
+TankDefinition OilTank() {
+  TankDefinition t;
   t.name = "oil";
   t.kind = TankKind::Oil;
   t.initialPressure = 4000;
@@ -62,8 +62,8 @@ TankSpec OilTank() {
   return t;
 }
 
-TankSpec GasTank() {
-  TankSpec t;
+TankDefinition GasTank() {
+  TankDefinition t;
   t.name = "gas";
   t.kind = TankKind::Gas;
   t.initialPressure = 5000;
@@ -74,23 +74,24 @@ TankSpec GasTank() {
   return t;
 }
 
-AquiferSpec Aquifer() {
-  return AquiferSpec{2000, 8e-6, 30};
+AquiferDefinition Aquifer() {
+  return AquiferDefinition{2000, 8e-6, 30};
 }
 
 double PoverZ(const Tank& t) {
-  return t.Pressure() / ZFactor(t.Pressure(), t.Spec().temperature, t.Spec().gasGravity);
+  return t.Pressure() /
+         ZFactor(t.Pressure(), t.Definition().temperature, t.Definition().gasGravity);
 }
 
 TEST(Tank, ZeroOfftakeLeavesPressureUnchanged) {
-  for (TankSpec spec : {OilTank(), GasTank()}) {
+  for (TankDefinition definition : {OilTank(), GasTank()}) {
     for (bool aquifer : {false, true}) {
-      if (aquifer) spec.aquifer = Aquifer();
-      Tank t(spec);
+      if (aquifer) definition.aquifer = Aquifer();
+      Tank t(definition);
       t.Book(Cumulatives{});
-      EXPECT_EQ(t.Pressure(), spec.initialPressure) << spec.name << aquifer;
+      EXPECT_EQ(t.Pressure(), definition.initialPressure) << definition.name << aquifer;
       t.Advance(3650);
-      EXPECT_EQ(t.Pressure(), spec.initialPressure) << spec.name << aquifer;
+      EXPECT_EQ(t.Pressure(), definition.initialPressure) << definition.name << aquifer;
       EXPECT_NEAR(t.AquiferInflux(), 0, 1e-9);
     }
   }
@@ -128,7 +129,7 @@ TEST(Tank, VolumetricGasTankHasPoverZLinearInCumulativeGas) {
 
 TEST(Tank, InjectionRaisesPressure) {
   struct Case {
-    TankSpec spec;
+    TankDefinition definition;
     Cumulatives cum;
   };
   Cumulatives water;
@@ -140,9 +141,9 @@ TEST(Tank, InjectionRaisesPressure) {
   produceAndInject.waterInjected = 1.0;
   const Case cases[] = {{OilTank(), water}, {OilTank(), gas}, {GasTank(), water}, {GasTank(), gas}};
   for (const Case& c : cases) {
-    Tank t(c.spec);
+    Tank t(c.definition);
     t.Book(c.cum);
-    EXPECT_GT(t.Pressure(), c.spec.initialPressure + 1) << c.spec.name;
+    EXPECT_GT(t.Pressure(), c.definition.initialPressure + 1) << c.definition.name;
   }
   // Injection makes up for production: 1 MMstb of oil is 1.3 MMrb, 1 MMstb of water 1.02.
   Tank t(OilTank());
@@ -151,7 +152,7 @@ TEST(Tank, InjectionRaisesPressure) {
 }
 
 TEST(Tank, FetkovichAquiferSupportsPressureAndIsBounded) {
-  TankSpec withAquifer = OilTank();
+  TankDefinition withAquifer = OilTank();
   withAquifer.aquifer = Aquifer();
   Tank supported(withAquifer);
   Tank alone(OilTank());
@@ -176,8 +177,8 @@ TEST(Tank, FetkovichAquiferSupportsPressureAndIsBounded) {
 
 TEST(Tank, FetkovichInfluxReachesTheAquiferEquilibrium) {
   // Held at a fixed pressure drop for long enough, the aquifer gives Wei dp / pi.
-  const AquiferSpec spec = Aquifer();
-  FetkovichAquifer a(spec, 4000);
+  const AquiferDefinition definition = Aquifer();
+  FetkovichAquifer a(definition, 4000);
   const double wei = 8e-6 * 2000 * 4000;
   double we = 0;
   for (int i = 0; i < 2000; ++i) {
@@ -196,9 +197,9 @@ TEST(Tank, ATankThatCannotGiveItsOfftakeReadsZero) {
 }
 
 TEST(Tank, ResetRestoresTheInitialState) {
-  TankSpec spec = GasTank();
-  spec.aquifer = Aquifer();
-  Tank t(spec);
+  TankDefinition definition = GasTank();
+  definition.aquifer = Aquifer();
+  Tank t(definition);
   Cumulatives c;
   c.gas = 5000;
   t.Book(c);
@@ -212,17 +213,17 @@ TEST(Tank, ResetRestoresTheInitialState) {
 struct InflowCase {
   const char* name;
   WellType type;
-  LayerSpec layer;
+  LayerDefinition layer;
   double pr, pb;
 };
 
 std::vector<InflowCase> InflowCases() {
-  LayerSpec line;
+  LayerDefinition line;
   line.ipr = IprModel::StraightLine;
   line.productivityIndex = 4;
-  LayerSpec vogel = line;
+  LayerDefinition vogel = line;
   vogel.ipr = IprModel::Vogel;
-  LayerSpec bp;
+  LayerDefinition bp;
   bp.ipr = IprModel::BackPressure;
   bp.c = 0.05;
   bp.n = 0.8;
@@ -257,7 +258,7 @@ TEST(Inflow, EveryCurveIsMonotonicWithRateZeroAtTheStaticPressure) {
 }
 
 TEST(Inflow, VogelOpenFlowIsJprOver18) {
-  LayerSpec vogel;
+  LayerDefinition vogel;
   vogel.ipr = IprModel::Vogel;
   vogel.productivityIndex = 4;
   for (double pr : {1000.0, 2000.0}) {
@@ -271,7 +272,7 @@ TEST(Inflow, VogelOpenFlowIsJprOver18) {
 }
 
 TEST(Inflow, BackPressureCoefficientsStayAsThePressureFalls) {
-  LayerSpec bp;
+  LayerDefinition bp;
   bp.ipr = IprModel::BackPressure;
   bp.c = 0.05;
   bp.n = 0.8;
