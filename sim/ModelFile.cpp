@@ -8,6 +8,8 @@
 #include <map>
 #include <set>
 
+#include "sim/SectionedText.h"
+
 namespace corvane::sim {
 
 bool IsInjector(WellType type) {
@@ -33,180 +35,60 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 
 const std::int64_t kDay1900 = DaysFromCivil(1900, 1, 1);
 
-struct ModelError {
-  int line;
-  std::string text;
-};
-
-std::string Trim(const std::string& s) {
-  std::size_t b = 0;
-  std::size_t e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-struct Entry {
-  std::string key;
-  std::string value;
-  int line = 0;
-};
-
-struct Section {
-  std::string kind;  // model, tank, well, layer
-  std::string name;
-  int line = 0;
-  std::vector<Entry> entries;
-
-  std::string Title() const { return "[" + kind + (name.empty() ? "" : " " + name) + "]"; }
-  const Entry* Find(const std::string& key) const {
-    for (const Entry& e : entries) {
-      if (e.key == key) return &e;
+// The kinds of section a model file has, checked as each header is read.
+void CheckHeader(const TextSection& s) {
+  if (s.kind == "model") {
+    if (!s.name.empty()) throw TextError{s.line, "[model] takes no name"};
+  } else if (s.kind == "tank" || s.kind == "well" || s.kind == "layer") {
+    if (s.name.empty()) {
+      throw TextError{s.line, "[" + s.kind + "] needs a name: [" + s.kind +
+                                  (s.kind == "layer" ? " WELL]" : " NAME]")};
     }
-    return nullptr;
+  } else {
+    throw TextError{s.line, "unknown section [" + s.header +
+                                "]; expected [model], [tank NAME], [well NAME] or "
+                                "[layer WELL]"};
   }
-};
-
-std::optional<double> ParseNumber(const std::string& text) {
-  std::string t = text;
-  if (!t.empty() && t[0] == '+') t.erase(0, 1);
-  double value = 0;
-  const char* first = t.data();
-  const char* last = t.data() + t.size();
-  if (first == last) return std::nullopt;
-  const auto [ptr, ec] = std::from_chars(first, last, value);
-  if (ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-// Reads the sections of a model text; keys are checked later, when it is known what each
-// section holds.
-std::vector<Section> ReadSections(const std::string& text) {
-  std::vector<Section> sections;
-  int lineNo = 0;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++lineNo;
-    if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    line = Trim(line);
-    if (line.empty()) {
-      if (end == text.size()) break;
-      continue;
-    }
-    if (line.front() == '[') {
-      if (line.back() != ']') throw ModelError{lineNo, "a section header must end with ']'"};
-      const std::string inner = Trim(line.substr(1, line.size() - 2));
-      const std::size_t blank = inner.find_first_of(" \t");
-      Section s;
-      s.kind = Lower(inner.substr(0, blank));
-      s.name = blank == std::string::npos ? "" : Trim(inner.substr(blank));
-      s.line = lineNo;
-      if (s.kind == "model") {
-        if (!s.name.empty()) throw ModelError{lineNo, "[model] takes no name"};
-      } else if (s.kind == "tank" || s.kind == "well" || s.kind == "layer") {
-        if (s.name.empty()) {
-          throw ModelError{lineNo, "[" + s.kind + "] needs a name: [" + s.kind +
-                                       (s.kind == "layer" ? " WELL]" : " NAME]")};
-        }
-      } else {
-        throw ModelError{lineNo, "unknown section [" + inner +
-                                     "]; expected [model], [tank NAME], [well NAME] or "
-                                     "[layer WELL]"};
-      }
-      sections.push_back(std::move(s));
-    } else {
-      const std::size_t eq = line.find('=');
-      if (eq == std::string::npos) {
-        throw ModelError{lineNo,
-                         "expected 'key = value' or a [section] header, found \"" + line + "\""};
-      }
-      Entry e;
-      e.key = Lower(Trim(line.substr(0, eq)));
-      e.value = Trim(line.substr(eq + 1));
-      e.line = lineNo;
-      if (e.key.empty()) throw ModelError{lineNo, "a key is missing before '='"};
-      if (sections.empty()) {
-        throw ModelError{lineNo, "\"" + e.key + "\" stands before any [section]"};
-      }
-      Section& s = sections.back();
-      if (const Entry* before = s.Find(e.key)) {
-        throw ModelError{lineNo, "\"" + e.key + "\" is given twice in " + s.Title() +
-                                     " (first at line " + std::to_string(before->line) + ")"};
-      }
-      if (e.value.empty()) throw ModelError{lineNo, "\"" + e.key + "\" has no value"};
-      s.entries.push_back(std::move(e));
-    }
-    if (end == text.size()) break;
-  }
-  return sections;
 }
 
 // The keys one section may hold, checked once every value is read.
 class Reader {
  public:
-  Reader(const Section& s, std::set<std::string> allowed) : s_(s), allowed_(std::move(allowed)) {
-    for (const Entry& e : s.entries) {
-      if (!allowed_.count(e.key)) {
-        std::string list;
-        for (const std::string& k : allowed_) list += (list.empty() ? "" : ", ") + k;
-        throw ModelError{
-            e.line, "unknown key \"" + e.key + "\" in " + s.Title() + "; expected one of: " + list};
-      }
-    }
-  }
+  Reader(const TextSection& s, const std::set<std::string>& allowed) : s_(s) { s.Allow(allowed); }
 
-  bool Has(const std::string& key) const { return s_.Find(key) != nullptr; }
+  bool Has(const std::string& key) const { return s_.Has(key); }
 
-  const Entry& Required(const std::string& key) const {
-    const Entry* e = s_.Find(key);
-    if (!e) throw ModelError{s_.line, s_.Title() + " lacks \"" + key + "\""};
-    return *e;
-  }
+  const TextEntry& Required(const std::string& key) const { return s_.Required(key); }
 
   // A number in [min, max]; minExclusive makes the lower bound exclusive.
   double Number(const std::string& key, std::optional<double> fallback, double min, double max,
                 bool minExclusive = false) const {
-    const Entry* e = s_.Find(key);
-    if (!e) {
-      if (!fallback) throw ModelError{s_.line, s_.Title() + " lacks \"" + key + "\""};
-      return *fallback;
-    }
-    const std::optional<double> v = ParseNumber(e->value);
-    if (!v) {
-      throw ModelError{e->line, "\"" + key + "\" must be a number, found \"" + e->value + "\""};
-    }
-    if (*v < min || (minExclusive && *v == min) || *v > max) {
+    const double v = s_.Number(key, fallback);
+    const TextEntry* e = s_.Find(key);
+    if (!e) return v;
+    if (v < min || (minExclusive && v == min) || v > max) {
       std::string range = minExclusive ? "above " : "at least ";
       range += NumberText(min);
       if (max < 1e300) range += " and at most " + NumberText(max);
-      throw ModelError{e->line,
-                       "\"" + key + "\" = " + e->value + " is out of range; it must be " + range};
+      throw TextError{e->line,
+                      "\"" + key + "\" = " + e->value + " is out of range; it must be " + range};
     }
-    return *v;
+    return v;
   }
 
   std::string Choice(const std::string& key, const std::vector<std::string>& choices) const {
-    const Entry& e = Required(key);
+    const TextEntry& e = Required(key);
     const std::string v = Lower(e.value);
     if (std::find(choices.begin(), choices.end(), v) == choices.end()) {
       std::string list;
       for (const std::string& c : choices) list += (list.empty() ? "" : ", ") + c;
-      throw ModelError{e.line, "\"" + key + "\" = " + e.value + " is not one of: " + list};
+      throw TextError{e.line, "\"" + key + "\" = " + e.value + " is not one of: " + list};
     }
     return v;
   }
 
   int LineOf(const std::string& key) const {
-    const Entry* e = s_.Find(key);
+    const TextEntry* e = s_.Find(key);
     return e ? e->line : s_.line;
   }
 
@@ -216,23 +98,22 @@ class Reader {
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
   }
-  const Section& s_;
-  std::set<std::string> allowed_;
+  const TextSection& s_;
 };
 
 std::int32_t DateOf(const Reader& r, const std::string& key) {
-  const Entry& e = r.Required(key);
+  const TextEntry& e = r.Required(key);
   const std::optional<std::int32_t> day = ParseDate(e.value);
   if (!day) {
-    throw ModelError{e.line, "\"" + key + "\" = " + e.value +
-                                 " is not a date of the form yyyy-mm-dd (1900 or later)"};
+    throw TextError{e.line, "\"" + key + "\" = " + e.value +
+                                " is not a date of the form yyyy-mm-dd (1900 or later)"};
   }
   return *day;
 }
 
 constexpr double kHuge = 1e308;
 
-TankDefinition ReadTank(const Section& s) {
+TankDefinition ReadTank(const TextSection& s) {
   const std::set<std::string> common = {"type", "pressure",       "temperature", "gas-gravity",
                                         "bw",   "aquifer-volume", "aquifer-ct",  "aquifer-pi"};
   // The type decides the other keys; read it first, with a reader that allows everything.
@@ -263,9 +144,9 @@ TankDefinition ReadTank(const Section& s) {
     t.rsi = r.Number("rsi", 0.0, 0, 10000);
     t.bubblePoint = r.Number("bubble-point", 0.0, 0, 30000);
     if (t.bubblePoint > t.initialPressure) {
-      throw ModelError{r.LineOf("bubble-point"),
-                       "\"bubble-point\" is above the initial \"pressure\": the tank would start "
-                       "saturated, and oil tanks here are undersaturated"};
+      throw TextError{r.LineOf("bubble-point"),
+                      "\"bubble-point\" is above the initial \"pressure\": the tank would start "
+                      "saturated, and oil tanks here are undersaturated"};
     }
   } else {
     t.inPlace = r.Number("giip", std::nullopt, 0, kHuge, true);
@@ -275,9 +156,9 @@ TankDefinition ReadTank(const Section& s) {
   if (anyAquifer) {
     for (const char* k : {"aquifer-volume", "aquifer-ct", "aquifer-pi"}) {
       if (!r.Has(k)) {
-        throw ModelError{s.line, s.Title() + " has an aquifer but lacks \"" + std::string(k) +
-                                     "\" (an aquifer needs aquifer-volume, aquifer-ct and "
-                                     "aquifer-pi)"};
+        throw TextError{s.line, s.Title() + " has an aquifer but lacks \"" + std::string(k) +
+                                    "\" (an aquifer needs aquifer-volume, aquifer-ct and "
+                                    "aquifer-pi)"};
       }
     }
     t.aquifer.volume = r.Number("aquifer-volume", std::nullopt, 0, kHuge, true);
@@ -287,7 +168,7 @@ TankDefinition ReadTank(const Section& s) {
   return t;
 }
 
-WellDefinition ReadWell(const Section& s) {
+WellDefinition ReadWell(const TextSection& s) {
   const Reader r(s, {"type"});
   WellDefinition w;
   w.name = s.name;
@@ -302,27 +183,27 @@ WellDefinition ReadWell(const Section& s) {
   return w;
 }
 
-LayerDefinition ReadLayer(const Section& s, const WellDefinition& well,
+LayerDefinition ReadLayer(const TextSection& s, const WellDefinition& well,
                           const std::vector<TankDefinition>& tanks) {
   const Reader r(
       s, {"tank", "ipr", "pi", "c", "n", "aof", "water-cut", "water-cut-rise", "wgr", "cgr"});
   LayerDefinition l;
   l.line = s.line;
-  const Entry& tankEntry = r.Required("tank");
+  const TextEntry& tankEntry = r.Required("tank");
   const auto tank = std::find_if(tanks.begin(), tanks.end(), [&](const TankDefinition& t) {
     return t.name == tankEntry.value;
   });
   if (tank == tanks.end()) {
-    throw ModelError{tankEntry.line, "no tank named \"" + tankEntry.value + "\""};
+    throw TextError{tankEntry.line, "no tank named \"" + tankEntry.value + "\""};
   }
   l.tank = static_cast<std::size_t>(tank - tanks.begin());
   const bool producer = !IsInjector(well.type);
   if (producer && IsGasWell(well.type) != (tank->kind == TankKind::Gas)) {
-    throw ModelError{tankEntry.line, "well \"" + well.name + "\" is a" +
-                                         (IsGasWell(well.type) ? " gas" : "n oil") +
-                                         " producer and cannot draw on the " +
-                                         (tank->kind == TankKind::Gas ? "gas" : "oil") +
-                                         " tank \"" + tank->name + "\""};
+    throw TextError{tankEntry.line, "well \"" + well.name + "\" is a" +
+                                        (IsGasWell(well.type) ? " gas" : "n oil") +
+                                        " producer and cannot draw on the " +
+                                        (tank->kind == TankKind::Gas ? "gas" : "oil") + " tank \"" +
+                                        tank->name + "\""};
   }
   std::vector<std::string> models;
   if (IsGasWell(well.type)) {
@@ -335,7 +216,7 @@ LayerDefinition ReadLayer(const Section& s, const WellDefinition& well,
   const std::string ipr = r.Choice("ipr", models);
   auto forbid = [&](const char* key, const char* why) {
     if (r.Has(key)) {
-      throw ModelError{r.LineOf(key), "\"" + std::string(key) + "\" " + why};
+      throw TextError{r.LineOf(key), "\"" + std::string(key) + "\" " + why};
     }
   };
   if (ipr == "back-pressure") {
@@ -343,14 +224,14 @@ LayerDefinition ReadLayer(const Section& s, const WellDefinition& well,
     forbid("pi", "belongs to straight-line and vogel layers, not to back-pressure ones");
     l.n = r.Number("n", std::nullopt, 0.5, 1.0);
     if (r.Has("c") == r.Has("aof")) {
-      throw ModelError{s.line, s.Title() +
-                                   " needs exactly one of \"c\" (scf/d/psi^2n) and "
-                                   "\"aof\" (MMscf/d at the initial tank pressure)"};
+      throw TextError{s.line, s.Title() +
+                                  " needs exactly one of \"c\" (scf/d/psi^2n) and "
+                                  "\"aof\" (MMscf/d at the initial tank pressure)"};
     }
     if (!producer && r.Has("aof")) {
-      throw ModelError{r.LineOf("aof"),
-                       "\"aof\" (open flow at the initial tank pressure) "
-                       "belongs to producers; give an injector \"c\""};
+      throw TextError{r.LineOf("aof"),
+                      "\"aof\" (open flow at the initial tank pressure) "
+                      "belongs to producers; give an injector \"c\""};
     }
     if (r.Has("c")) {
       l.c = r.Number("c", std::nullopt, 0, kHuge, true);
@@ -366,8 +247,8 @@ LayerDefinition ReadLayer(const Section& s, const WellDefinition& well,
     forbid("aof", "belongs to back-pressure layers");
     l.productivityIndex = r.Number("pi", std::nullopt, 0, kHuge, true);
     if (l.ipr == IprModel::Vogel && tank->bubblePoint <= 0) {
-      throw ModelError{r.LineOf("ipr"),
-                       "a vogel layer needs a \"bubble-point\" in its tank \"" + tank->name + "\""};
+      throw TextError{r.LineOf("ipr"),
+                      "a vogel layer needs a \"bubble-point\" in its tank \"" + tank->name + "\""};
     }
   }
   if (well.type == WellType::OilProducer) {
@@ -390,53 +271,53 @@ LayerDefinition ReadLayer(const Section& s, const WellDefinition& well,
   return l;
 }
 
-ModelDefinition Build(const std::vector<Section>& sections) {
+ModelDefinition Build(const std::vector<TextSection>& sections) {
   ModelDefinition m;
-  const Section* modelSection = nullptr;
+  const TextSection* modelSection = nullptr;
   std::map<std::string, int> tankLines;
   std::map<std::string, int> wellLines;
-  for (const Section& s : sections) {
+  for (const TextSection& s : sections) {
     if (s.kind == "model") {
       if (modelSection) {
-        throw ModelError{s.line, "a second [model] section (the first is at line " +
-                                     std::to_string(modelSection->line) + ")"};
+        throw TextError{s.line, "a second [model] section (the first is at line " +
+                                    std::to_string(modelSection->line) + ")"};
       }
       modelSection = &s;
     } else if (s.kind == "tank") {
       if (const auto it = tankLines.find(s.name); it != tankLines.end()) {
-        throw ModelError{s.line, "a second tank named \"" + s.name + "\" (the first is at line " +
-                                     std::to_string(it->second) + ")"};
+        throw TextError{s.line, "a second tank named \"" + s.name + "\" (the first is at line " +
+                                    std::to_string(it->second) + ")"};
       }
       tankLines[s.name] = s.line;
       m.tanks.push_back(ReadTank(s));
     } else if (s.kind == "well") {
       if (const auto it = wellLines.find(s.name); it != wellLines.end()) {
-        throw ModelError{s.line, "a second well named \"" + s.name + "\" (the first is at line " +
-                                     std::to_string(it->second) + ")"};
+        throw TextError{s.line, "a second well named \"" + s.name + "\" (the first is at line " +
+                                    std::to_string(it->second) + ")"};
       }
       wellLines[s.name] = s.line;
       m.wells.push_back(ReadWell(s));
     }
   }
-  if (!modelSection) throw ModelError{0, "the file has no [model] section"};
+  if (!modelSection) throw TextError{0, "the file has no [model] section"};
   const Reader r(*modelSection, {"name", "start-date", "history-end"});
   m.name = r.Has("name") ? r.Required("name").value : "";
   m.startDay = DateOf(r, "start-date");
   m.historyEndDay = r.Has("history-end") ? DateOf(r, "history-end") : m.startDay;
   if (m.historyEndDay < m.startDay) {
-    throw ModelError{r.LineOf("history-end"), "\"history-end\" is before \"start-date\""};
+    throw TextError{r.LineOf("history-end"), "\"history-end\" is before \"start-date\""};
   }
-  if (m.tanks.empty()) throw ModelError{0, "the file has no [tank NAME] section"};
+  if (m.tanks.empty()) throw TextError{0, "the file has no [tank NAME] section"};
   if (m.tanks.size() > 32767 || m.wells.size() > 32767) {
-    throw ModelError{0, "too many tanks or wells (at most 32767 each)"};
+    throw TextError{0, "too many tanks or wells (at most 32767 each)"};
   }
-  for (const Section& s : sections) {
+  for (const TextSection& s : sections) {
     if (s.kind != "layer") continue;
     const auto well = std::find_if(m.wells.begin(), m.wells.end(),
                                    [&](const WellDefinition& w) { return w.name == s.name; });
     if (well == m.wells.end()) {
-      throw ModelError{s.line,
-                       "[layer " + s.name + "] names no well: there is no [well " + s.name + "]"};
+      throw TextError{s.line,
+                      "[layer " + s.name + "] names no well: there is no [well " + s.name + "]"};
     }
     well->layers.push_back(ReadLayer(s, *well, m.tanks));
   }
@@ -485,9 +366,11 @@ std::optional<std::int32_t> ParseDate(const std::string& text) {
 ParseOutcome ParseModel(const std::string& text, const std::string& fileName) {
   ParseOutcome out;
   try {
-    out.model = Build(ReadSections(text));
-  } catch (const ModelError& e) {
-    out.error = fileName + (e.line > 0 ? ":" + std::to_string(e.line) : "") + ": " + e.text;
+    const TextRules rules = {CheckHeader, "a key is missing before '='",
+                             [](const std::string& key) { return "\"" + key + "\" has no value"; }};
+    out.model = Build(ReadSections(text, rules));
+  } catch (const TextError& e) {
+    out.error = Located(e, fileName);
   }
   return out;
 }

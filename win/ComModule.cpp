@@ -44,6 +44,18 @@ HRESULT ClassFactory::LockServer(BOOL lock) {
   return S_OK;
 }
 
+void InprocModule::Attach(HINSTANCE instance) {
+  handle_ = instance;
+  DisableThreadLibraryCalls(instance);
+}
+
+HRESULT InprocModule::GetClassObject(REFCLSID clsid, REFIID riid, void** object) {
+  if (object == nullptr) return E_POINTER;
+  *object = nullptr;
+  if (!IsEqualCLSID(clsid, served_)) return CLASS_E_CLASSNOTAVAILABLE;
+  return HandOver(new (std::nothrow) ClassFactory(make_, &count_), riid, object);
+}
+
 void PinModule(HMODULE module) {
   HMODULE pinned = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,

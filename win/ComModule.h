@@ -42,6 +42,42 @@ class ClassFactory : public IClassFactory {
   ModuleCount* module_;
 };
 
+// Hands the caller interface riid of an object made with one reference of its own, and drops
+// that reference; no object (its allocation failed) is E_OUTOFMEMORY.
+template <typename Object>
+HRESULT HandOver(Object* made, REFIID riid, void** object) {
+  if (made == nullptr) return E_OUTOFMEMORY;
+  const HRESULT hr = made->QueryInterface(riid, object);
+  made->Release();
+  return hr;
+}
+
+// A DLL that serves one class: its handle, its count, and the work of its entry points
+// DllMain, DllGetClassObject and DllCanUnloadNow (InprocEntry.cpp).
+class InprocModule {
+ public:
+  using Make = HRESULT (*)(REFIID riid, void** object);
+  InprocModule(const CLSID& served, Make make) : served_(served), make_(make) {}
+
+  // DllMain at DLL_PROCESS_ATTACH.
+  void Attach(HINSTANCE instance);
+  HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** object);
+  HRESULT CanUnloadNow() const { return count_.CanUnload() ? S_OK : S_FALSE; }
+
+  HMODULE Handle() const { return handle_; }
+  ModuleCount* Count() { return &count_; }
+
+ private:
+  const CLSID& served_;
+  Make make_;
+  HMODULE handle_ = nullptr;
+  ModuleCount count_;
+};
+
+// The module of the DLL being built, which each DLL defines; InprocEntry.cpp gives it the DLL's
+// entry points.
+InprocModule& ThisModule();
+
 // Keeps the module in the process until it ends. Each host thread's link lives in thread
 // storage of the module, so the module must outlive every thread that has used it.
 void PinModule(HMODULE module);

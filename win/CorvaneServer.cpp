@@ -28,15 +28,13 @@ constexpr wchar_t kClassName[] = L"CorvaneInterface";
 constexpr WORD kLibraryMajor = 1;
 constexpr WORD kLibraryMinor = 0;
 
-HMODULE g_module = nullptr;
-ModuleCount g_count;
-
 // The type information of _CorvaneInterface from the library inside this module.
 HRESULT InterfaceTypeInfo(ITypeInfo** info) {
   static ITypeInfo* loaded = [] {
     ITypeLib* library = nullptr;
     ITypeInfo* found = nullptr;
-    if (SUCCEEDED(LoadTypeLibEx(ModulePath(g_module).c_str(), REGKIND_NONE, &library))) {
+    if (SUCCEEDED(
+            LoadTypeLibEx(ModulePath(ThisModule().Handle()).c_str(), REGKIND_NONE, &library))) {
       library->GetTypeInfoOfGuid(IID__CorvaneInterface, &found);
       library->Release();
     }
@@ -92,17 +90,17 @@ HRESULT Guarded(Body&& body) {
   return hr;
 }
 
-using NumMethod = HResult (CorvaneInterface::*)(std::int16_t&, std::string&, std::int16_t&,
-                                                double&);
-using StringMethod = HResult (CorvaneInterface::*)(std::int16_t&, std::string&, std::int16_t&,
-                                                   std::string&);
+// A property method of the link; Datum is double or std::string.
+template <typename Datum>
+using PropertyMethod = HResult (CorvaneInterface::*)(std::int16_t&, std::string&, std::int16_t&,
+                                                     Datum&);
 
 class CorvaneObject : public _CorvaneInterface,
                       public ISupportErrorInfo,
                       public ICorvaneReplaySupport {
  public:
-  CorvaneObject() : link_(ThreadLink()), core_(link_) { g_count.ObjectCreated(); }
-  virtual ~CorvaneObject() { g_count.ObjectDestroyed(); }
+  CorvaneObject() : link_(ThreadLink()), core_(link_) { ThisModule().Count()->ObjectCreated(); }
+  virtual ~CorvaneObject() { ThisModule().Count()->ObjectDestroyed(); }
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
@@ -184,25 +182,27 @@ class CorvaneObject : public _CorvaneInterface,
   }
   HRESULT STDMETHODCALLTYPE CorvaneGetPropertyNum(short* Num, BSTR* IDString, short* IDNum,
                                                   double* Result) override {
-    return CallNum(&CorvaneInterface::CorvaneGetPropertyNum, Num, IDString, IDNum, Result);
+    return Call(&CorvaneInterface::CorvaneGetPropertyNum, Num, IDString, IDNum, Result);
   }
   HRESULT STDMETHODCALLTYPE CorvaneSetPropertyNum(short* Num, BSTR* IDString, short* IDNum,
                                                   double* Value) override {
-    return CallNum(&CorvaneInterface::CorvaneSetPropertyNum, Num, IDString, IDNum, Value);
+    return Call(&CorvaneInterface::CorvaneSetPropertyNum, Num, IDString, IDNum, Value);
   }
   HRESULT STDMETHODCALLTYPE CorvaneGetPropertyString(short* Num, BSTR* IDString, short* IDNum,
                                                      BSTR* Result) override {
-    return CallString(&CorvaneInterface::CorvaneGetPropertyString, Num, IDString, IDNum, Result);
+    return Call(&CorvaneInterface::CorvaneGetPropertyString, Num, IDString, IDNum, Result);
   }
   HRESULT STDMETHODCALLTYPE CorvaneSetPropertyString(short* Num, BSTR* IDString, short* IDNum,
                                                      BSTR* Value) override {
-    return CallString(&CorvaneInterface::CorvaneSetPropertyString, Num, IDString, IDNum, Value);
+    return Call(&CorvaneInterface::CorvaneSetPropertyString, Num, IDString, IDNum, Value);
   }
 
  private:
   // The parameters travel by reference: the link works on copies in its own types, which are
   // written back after the call, also when it fails (what changed before a failure stays).
-  HRESULT CallNum(NumMethod method, short* Num, BSTR* IDString, short* IDNum, double* datum) {
+  template <typename Datum, typename Wire>
+  HRESULT Call(PropertyMethod<Datum> method, short* Num, BSTR* IDString, short* IDNum,
+               Wire* datum) {
     if (Num == nullptr || IDString == nullptr || IDNum == nullptr || datum == nullptr) {
       return E_POINTER;
     }
@@ -210,33 +210,19 @@ class CorvaneObject : public _CorvaneInterface,
       std::int16_t num = *Num;
       std::int16_t idNum = *IDNum;
       std::string id = Utf8FromBstr(*IDString);
-      double value = *datum;
+      Datum value = FromCaller(*datum);
       const HResult hr = (core_.*method)(num, id, idNum, value);
       *Num = num;
       *IDNum = idNum;
-      *datum = value;
       AssignBstr(IDString, id);
+      ToCaller(datum, value);
       return static_cast<HRESULT>(hr);
     });
   }
-
-  HRESULT CallString(StringMethod method, short* Num, BSTR* IDString, short* IDNum, BSTR* datum) {
-    if (Num == nullptr || IDString == nullptr || IDNum == nullptr || datum == nullptr) {
-      return E_POINTER;
-    }
-    return Guarded([&] {
-      std::int16_t num = *Num;
-      std::int16_t idNum = *IDNum;
-      std::string id = Utf8FromBstr(*IDString);
-      std::string text = Utf8FromBstr(*datum);
-      const HResult hr = (core_.*method)(num, id, idNum, text);
-      *Num = num;
-      *IDNum = idNum;
-      AssignBstr(IDString, id);
-      AssignBstr(datum, text);
-      return static_cast<HRESULT>(hr);
-    });
-  }
+  static double FromCaller(double number) { return number; }
+  static std::string FromCaller(BSTR text) { return Utf8FromBstr(text); }
+  static void ToCaller(double* slot, double number) { *slot = number; }
+  static void ToCaller(BSTR* slot, const std::string& text) { AssignBstr(slot, text); }
 
   HRESULT InvokeProperty(DISPID id, LCID lcid, DISPPARAMS* params, UINT* argErr);
 
@@ -333,7 +319,7 @@ void StartOnce() {
     platform.regional = &regional;
     platform.messageBox = &messageBox;
     SetProcessPlatform(platform);
-    PinModule(g_module);
+    PinModule(ThisModule().Handle());
     return true;
   }();
   (void)started;
@@ -341,15 +327,11 @@ void StartOnce() {
 
 HRESULT CreateCorvaneObject(REFIID riid, void** object) {
   StartOnce();
-  auto* created = new (std::nothrow) CorvaneObject();
-  if (created == nullptr) return E_OUTOFMEMORY;
-  const HRESULT hr = created->QueryInterface(riid, object);
-  created->Release();
-  return hr;
+  return HandOver(new (std::nothrow) CorvaneObject(), riid, object);
 }
 
 HRESULT RegisterLibrary() {
-  const std::wstring path = ModulePath(g_module);
+  const std::wstring path = ModulePath(ThisModule().Handle());
   ITypeLib* library = nullptr;
   HRESULT hr = LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library);
   if (FAILED(hr)) return hr;
@@ -359,36 +341,20 @@ HRESULT RegisterLibrary() {
 }
 
 }  // namespace
+
+// This DLL: it serves Corvane.CorvaneInterface.
+InprocModule& ThisModule() {
+  static InprocModule module(CLSID_CorvaneInterface, CreateCorvaneObject);
+  return module;
+}
+
 }  // namespace corvane::win
 
 using namespace corvane::win;
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
-    DisableThreadLibraryCalls(instance);
-  }
-  return TRUE;
-}
-
-extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  *object = nullptr;
-  if (!IsEqualCLSID(clsid, CLSID_CorvaneInterface)) return CLASS_E_CLASSNOTAVAILABLE;
-  auto* factory = new (std::nothrow) ClassFactory(CreateCorvaneObject, &g_count);
-  if (factory == nullptr) return E_OUTOFMEMORY;
-  const HRESULT hr = factory->QueryInterface(riid, object);
-  factory->Release();
-  return hr;
-}
-
-extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-  return g_count.CanUnload() ? S_OK : S_FALSE;
-}
-
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
   HRESULT hr = RegisterInprocClass(CLSID_CorvaneInterface, kProgId, kClassName,
-                                   ModulePath(g_module), &LIBID_Corvane, L"1.0");
+                                   ModulePath(ThisModule().Handle()), &LIBID_Corvane, L"1.0");
   if (SUCCEEDED(hr)) hr = RegisterLibrary();
   return FAILED(hr) ? SELFREG_E_CLASS : S_OK;
 }

@@ -28,20 +28,14 @@ constexpr wchar_t kDescription[] = L"Corvane simulated reservoir server";
 constexpr wchar_t kServerProgId[] = L"PX32.OpenServer.1";
 constexpr wchar_t kServerNameOption[] = L"openserver";
 
-HMODULE g_module = nullptr;
-ModuleCount g_count;
-
 HRESULT CreateServer(REFIID riid, void** object) {
   static sim::SimulatedServerFactory factory;
   // The module stays for the process: hosts may drop their reference late, after COM is gone.
-  PinModule(g_module);
+  PinModule(ThisModule().Handle());
   std::unique_ptr<OpenServer> server = factory.Create("PX32.OpenServer.1");
   if (!server) return CLASS_E_CLASSNOTAVAILABLE;
-  auto* created = new (std::nothrow) ServerDispatch(std::move(server), &g_count);
-  if (created == nullptr) return E_OUTOFMEMORY;
-  const HRESULT hr = created->QueryInterface(riid, object);
-  created->Release();
-  return hr;
+  return HandOver(new (std::nothrow) ServerDispatch(std::move(server), ThisModule().Count()), riid,
+                  object);
 }
 
 // PX32.OpenServer.1 names this class only after the explicit step, and only if it named no
@@ -63,36 +57,20 @@ HRESULT GiveUpServerName() {
 }
 
 }  // namespace
+
+// This DLL: it serves Corvane.SimulatedServer.
+InprocModule& ThisModule() {
+  static InprocModule module(kSimulatedServerClass, CreateServer);
+  return module;
+}
+
 }  // namespace corvane::win
 
 using namespace corvane::win;
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    g_module = instance;
-    DisableThreadLibraryCalls(instance);
-  }
-  return TRUE;
-}
-
-extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  *object = nullptr;
-  if (!IsEqualCLSID(clsid, kSimulatedServerClass)) return CLASS_E_CLASSNOTAVAILABLE;
-  auto* factory = new (std::nothrow) ClassFactory(CreateServer, &g_count);
-  if (factory == nullptr) return E_OUTOFMEMORY;
-  const HRESULT hr = factory->QueryInterface(riid, object);
-  factory->Release();
-  return hr;
-}
-
-extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
-  return g_count.CanUnload() ? S_OK : S_FALSE;
-}
-
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
   const HRESULT hr = RegisterInprocClass(kSimulatedServerClass, kProgId, kDescription,
-                                         ModulePath(g_module), nullptr, L"1.0");
+                                         ModulePath(ThisModule().Handle()), nullptr, L"1.0");
   return FAILED(hr) ? SELFREG_E_CLASS : S_OK;
 }
 

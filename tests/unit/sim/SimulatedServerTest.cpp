@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,32 +10,19 @@
 #include "sim/ModelFile.h"
 #include "sim/Samples.h"
 #include "sim/SimulatedServer.h"
+#include "support/TempDir.h"
 
 namespace corvane::sim {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TempDir;
 
 const char* const kTank = "MBAL.RL.SMBRESDATA.TANKNUM";
 const char* const kCum[] = {
     "MBAL.RAWVAL(RL.SMBRESDATA.CUMOIL)", "MBAL.RAWVAL(RL.SMBRESDATA.CUMGAS)",
     "MBAL.RAWVAL(RL.SMBRESDATA.CUMWAT)", "MBAL.RAWVAL(RL.SMBRESDATA.CUMGIN)",
     "MBAL.RAWVAL(RL.SMBRESDATA.CUMWIN)"};
-
-// A scratch folder, removed at the end of the test.
-struct Scratch {
-  fs::path dir;
-  Scratch() {
-    dir = fs::temp_directory_path() / ("corvane-sim-" + std::to_string(std::rand()) + "-" +
-                                       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    fs::create_directories(dir);
-  }
-  ~Scratch() { fs::remove_all(dir); }
-  std::string Write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir / name, std::ios::binary) << text;
-    return (dir / name).string();
-  }
-};
 
 // The server as the link drives it, with every answer checked for failure.
 struct Client {
@@ -143,7 +129,7 @@ TEST(SimulatedServer, OnlyTheOpenServerProgIdCreatesAServer) {
 }
 
 TEST(SimulatedServer, DefaultModelNameFindsTheBuiltInSampleFromAnyFolder) {
-  Scratch scratch;
+  TempDir scratch;
   const fs::path before = fs::current_path();
   fs::current_path(scratch.dir);
   Client c;
@@ -335,7 +321,7 @@ TEST(SimulatedServer, PressureFallsWithProductionAndRisesWithInjection) {
 }
 
 TEST(SimulatedServer, SaveFileWritesOneRowPerTankAndTime) {
-  Scratch scratch;
+  TempDir scratch;
   Client c;
   const int h = c.Load("oil-field.mbi");
   const double t0 = c.Num("MBAL.RL.SMBRESDATA.CUMTIM");
@@ -363,7 +349,7 @@ TEST(SimulatedServer, SaveFileWritesOneRowPerTankAndTime) {
 }
 
 TEST(SimulatedServer, FailuresAreCodesAndDescriptionsNeverExceptions) {
-  Scratch scratch;
+  TempDir scratch;
   const std::string bad = scratch.Write("bad.mbi",
                                         "[model]\nstart-date = 2020-01-01\n"
                                         "[tank T]\ntype = oil\npresure = 3000\n");

@@ -1,38 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "CaseFile.h"
 #include "PushBlock.h"
 #include "Run.h"
+#include "support/TempDir.h"
 
 namespace corvane::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Scratch {
-  fs::path dir;
-  Scratch() {
-    dir = fs::temp_directory_path() / ("corvane-run-" + std::to_string(std::rand()) + "-" +
-                                       std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    fs::create_directories(dir);
-  }
-  ~Scratch() { fs::remove_all(dir); }
-  std::string Write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir / name, std::ios::binary) << text;
-    return (dir / name).string();
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-};
+using testing::TempDir;
 
 TEST(CaseFile, ReadsWellsLayersAndDefaults) {
   const CaseOutcome c = ParseCase(
@@ -204,7 +184,7 @@ Outcome RunCase(const std::vector<std::string>& args, const DoorMaker& maker) {
 }
 
 TEST(Run, ShortPredictionWritesTableResultsAndPlot) {
-  Scratch s;
+  TempDir s;
   const std::string path = s.Write("short.case", kShortCase);
   const fs::path before = fs::current_path();
   fs::current_path(s.dir);
@@ -233,7 +213,7 @@ TEST(Run, ShortPredictionWritesTableResultsAndPlot) {
 }
 
 TEST(Run, ATankBelowAtmosphericGetsItsLayerShut) {
-  Scratch s;
+  TempDir s;
   s.Write("tiny.mbi",
           "[model]\nstart-date = 2020-01-01\n[tank T]\ntype = oil\npressure = 1000\n"
           "temperature = 150\nooip = 1\nboi = 1.1\nct = 1e-5\n[well W]\ntype = oil-producer\n"
@@ -254,7 +234,7 @@ TEST(Run, ATankBelowAtmosphericGetsItsLayerShut) {
 }
 
 TEST(Run, CommandLineAndCaseFileFaults) {
-  Scratch s;
+  TempDir s;
   const std::string bad = s.Write("bad.case", "[case]\nsteps = 0\nstep-days = 1\n");
   EXPECT_EQ(RunCase({bad}, MakeNativeDoor).status, 2);
   EXPECT_EQ(RunCase({(s.dir / "none.case").string()}, MakeNativeDoor).status, 1);
@@ -268,7 +248,7 @@ TEST(Run, CommandLineAndCaseFileFaults) {
 }
 
 TEST(Run, AFailureAtAnyServerCallNeverCrashesTheLinkOrTheTool) {
-  Scratch s;
+  TempDir s;
   std::string text = kShortCase;
   text.replace(text.find("short.mbr"), 9, (s.dir / "f.mbr").string());
   text.replace(text.find("short.svg"), 9, (s.dir / "f.svg").string());
