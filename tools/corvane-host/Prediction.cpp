@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -97,6 +98,70 @@ class PropertyCalls {
   LinkDoor& door_;
 };
 
+// The link's MBAL layer slots as the host finds them: which MBAL well and layer each slot holds
+// now, read once and then again only where a mapping moved them, so that finding the slot of
+// each host layer does not read every slot again.
+class MbalSlots {
+ public:
+  explicit MbalSlots(PropertyCalls& host) : host_(host) { ReadNew(); }
+
+  // Mapping host layer h to slot m swaps the two slots (and may add slots up to h).
+  void Mapped(int h, int m) {
+    ReadNew();
+    for (const int s : {h, m}) {
+      if (s >= 1 && s < static_cast<int>(slots_.size())) Read(s);
+    }
+  }
+
+  // The first slot that holds layer k of the named MBAL well (any layer of it for k = 0); 0 for
+  // none.
+  int Find(const std::string& well, int layer) const {
+    const auto& index = layer == 0 ? byWell_ : byLayer_;
+    const auto it = index.find({well, layer});
+    return it == index.end() || it->second.empty() ? 0 : *it->second.begin();
+  }
+
+ private:
+  using Key = std::pair<std::string, int>;  // MBAL well name, layer (0: the well's index)
+  struct Slot {
+    bool held = false;  // the slot holds an MBAL well (its well index above 0)
+    Key layer;
+  };
+
+  void ReadNew() {
+    const int total = static_cast<int>(host_.GetNum("TOTALNUMOFMBALLAYERS"));
+    if (static_cast<int>(slots_.size()) < total + 1) {
+      const int first = std::max(1, static_cast<int>(slots_.size()));
+      slots_.resize(static_cast<std::size_t>(total) + 1);
+      for (int s = first; s <= total; ++s) Read(s);
+    }
+  }
+
+  void Read(int s) {
+    Slot& slot = slots_[static_cast<std::size_t>(s)];
+    if (slot.held) {
+      byLayer_[slot.layer].erase(s);
+      byWell_[{slot.layer.first, 0}].erase(s);
+    }
+    const int w = static_cast<int>(host_.GetNum("MBALWELLINDEX", s));
+    slot.held = w > 0;
+    if (!slot.held) return;
+    const int layer = static_cast<int>(host_.GetNum("MBALLAYERINDEX", s));
+    auto name = wellNames_.find(w);
+    if (name == wellNames_.end())
+      name = wellNames_.emplace(w, host_.GetStr("MBALWELLNAME", w)).first;
+    slot.layer = {name->second, layer};
+    byLayer_[slot.layer].insert(s);
+    byWell_[{name->second, 0}].insert(s);
+  }
+
+  PropertyCalls& host_;
+  std::vector<Slot> slots_;  // from slot 1; slots_[0] is unused
+  std::map<int, std::string> wellNames_;
+  std::map<Key, std::set<int>> byLayer_;
+  std::map<Key, std::set<int>> byWell_;
+};
+
 class Prediction {
  public:
   Prediction(const Case& c, const PredictionFiles& files, const CommandLine& options,
@@ -120,8 +185,7 @@ class Prediction {
            << (reached_ < Reached::Mapped ? "MBAL's wells and layers read again, " : "")
            << "a second INITIALISEMBALMODEL and the prediction again from step 1.\n";
       host_.SetNum("ABORTLEVEL", 0);
-      times_.clear();
-      rows_.clear();
+      plotted_.reset();
       stopped = Attempt();
       saved_ = Finish(!stopped || stopped->status != 2);
     }
@@ -149,6 +213,7 @@ class Prediction {
           throw Stopped{"the link lost its reservoir server at step " + std::to_string(t) +
                         " (ABORTLEVEL " + std::to_string(host_.GetCount("ABORTLEVEL")) + ")"};
         }
+        StepDone();
       }
       EndLoop();
       return std::nullopt;
@@ -191,15 +256,18 @@ class Prediction {
     }
     linked_.assign(layers.size(), false);
     bool unmapped = false;
+    MbalSlots slots(host_);
     for (std::size_t i = 0; i < layers.size(); ++i) {
       if (layers[i].mbalWell.empty()) continue;
-      const int slot = FindSlot(layers[i].mbalWell, layers[i].mbalLayer);
+      const int slot = slots.Find(layers[i].mbalWell, layers[i].mbalLayer);
       if (slot == 0) {
         unmapped = true;
-        Unmapped(i);
+        Unmapped(i, slots.Find(layers[i].mbalWell, 0) != 0);
         continue;
       }
-      host_.SetNum("MAPMBALWELLTOZORWELL", static_cast<int>(i) + 1, slot);
+      const int h = static_cast<int>(i) + 1;
+      host_.SetNum("MAPMBALWELLTOZORWELL", h, slot);
+      slots.Mapped(h, slot);
       linked_[i] = layers[i].modelIndex > 0;
     }
     if (unmapped && options_.strict) {
@@ -218,17 +286,22 @@ class Prediction {
 
     reached_ = Reached::Initialised;
     PrintTableHead(out_, case_, linked_);
-    callsAtLoop_ = stats_.calls;
-    errorCallsAtLoop_ = stats_.errorCalls;
-    serverAtLoop_ = stats_.seconds;
-    loopStart_ = Clock::now();
+    serverAtLoop_ = stats_;
+    stepSeconds_.clear();
+    stepStart_ = Clock::now();
   }
 
-  // Says, at the case file's line, that layer i names an MBAL well or layer the model lacks:
-  // a warning, or an error under --strict.
-  void Unmapped(std::size_t i) {
+  // One clock read per step: the time since the last step ended.
+  void StepDone() {
+    const Clock::time_point now = Clock::now();
+    stepSeconds_.push_back(std::chrono::duration<double>(now - stepStart_).count());
+    stepStart_ = now;
+  }
+
+  // Says, at the case file's line, that layer i names an MBAL well (wellFound: a layer of it) the
+  // model lacks: a warning, or an error under --strict.
+  void Unmapped(std::size_t i, bool wellFound) {
     const CaseLayer& layer = case_.layers[i];
-    const bool wellFound = FindSlot(layer.mbalWell, 0) != 0;
     const int line = wellFound ? layer.mbalLayerLine : layer.mbalWellLine;
     std::string what = options_.input + ":" + std::to_string(line) + ": ";
     if (!options_.strict) what += "warning: ";
@@ -237,19 +310,6 @@ class Prediction {
                       : "MBAL has no well named \"" + InputExcerpt(layer.mbalWell) + "\"";
     if (!options_.strict) what += "; host layer " + InputExcerpt(Label(i)) + " stays unlinked";
     err_ << ErrorLine(what);
-  }
-
-  // The slot that holds layer k of the named MBAL well now (any layer of it for k = 0); 0 for
-  // none.
-  int FindSlot(const std::string& well, int layer) {
-    const int slots = static_cast<int>(host_.GetNum("TOTALNUMOFMBALLAYERS"));
-    for (int s = 1; s <= slots; ++s) {
-      const int w = static_cast<int>(host_.GetNum("MBALWELLINDEX", s));
-      if (w <= 0) continue;
-      if (layer != 0 && static_cast<int>(host_.GetNum("MBALLAYERINDEX", s)) != layer) continue;
-      if (host_.GetStr("MBALWELLNAME", w) == well) return s;
-    }
-    return 0;
   }
 
   std::string Label(std::size_t i) const { return LayerLabel(case_, i); }
@@ -285,8 +345,8 @@ class Prediction {
       if (std::isfinite(row[i].ps)) host_.SetNum("LAYERSTATPRESSURE2", n, row[i].ps);
       host_.SetNum("LAYERFLOWPRESSURE2", n, layers[i].fbhp);
     }
-    times_.push_back(days / 365.25);
-    rows_.push_back(row);
+    if (!plotted_) plotted_.emplace(case_, linked_);
+    plotted_->Add(days / 365.25, row);
     PrintTableRow(out_, t, days, row, linked_, closing);
     Messages("step " + std::to_string(t));
     const int every = std::max(1, case_.steps / 10);
@@ -364,9 +424,9 @@ class Prediction {
   }
 
   void WritePlot() {
-    if (rows_.empty() || files_.plot.empty()) return;
+    if (!plotted_ || plotted_->Empty() || files_.plot.empty()) return;
     std::ofstream file(files_.plot, std::ios::binary | std::ios::trunc);
-    file << PredictionSvg(case_, files_.caseName, linked_, times_, rows_);
+    file << PredictionSvg(files_.caseName, std::move(*plotted_));
     if (!file) {
       out_ << "Could not write the plot " << TerminalText(files_.plot) << ".\n";
     } else {
@@ -374,25 +434,15 @@ class Prediction {
     }
   }
 
-  void EndLoop() {
-    loopEnd_ = Clock::now();
-    callsAtLoopEnd_ = stats_.calls;
-    errorCallsAtLoopEnd_ = stats_.errorCalls;
-    serverAtLoopEnd_ = stats_.seconds;
-  }
+  void EndLoop() { serverInLoop_ = stats_.Since(serverAtLoop_); }
 
   // The time and server calls of the step loop of the last attempt.
   void Summary() {
-    const int steps = static_cast<int>(rows_.size());
     if (saved_) {
       out_ << "Results file (written by the reservoir server): " << TerminalText(files_.results)
            << "\n";
     }
-    if (steps == 0) return;
-    const double total = std::chrono::duration<double>(loopEnd_ - loopStart_).count();
-    err_ << StepSummary(steps, callsAtLoopEnd_ - callsAtLoop_,
-                        errorCallsAtLoopEnd_ - errorCallsAtLoop_, total,
-                        serverAtLoopEnd_ - serverAtLoop_);
+    err_ << StepSummary(stepSeconds_, serverInLoop_);
   }
 
  private:
@@ -405,18 +455,15 @@ class Prediction {
   const ServerStats& stats_;
   std::vector<bool> linked_;
   std::set<std::size_t> warned_;
-  std::vector<double> times_;
-  std::vector<std::vector<LayerStep>> rows_;
+  // What the plot draws, from the first step of the last attempt on.
+  std::optional<PredictionSeries> plotted_;
   bool saved_ = false;
   Reached reached_ = Reached::Nothing;
-  long callsAtLoop_ = 0;
-  long errorCallsAtLoop_ = 0;
-  double serverAtLoop_ = 0;
-  long callsAtLoopEnd_ = 0;
-  long errorCallsAtLoopEnd_ = 0;
-  double serverAtLoopEnd_ = 0;
-  Clock::time_point loopStart_ = Clock::now();
-  Clock::time_point loopEnd_ = Clock::now();
+  // The step loop of the last attempt: the server's share and each whole step's seconds.
+  ServerStats serverAtLoop_;
+  ServerStats serverInLoop_;
+  std::vector<double> stepSeconds_;
+  Clock::time_point stepStart_ = Clock::now();
 };
 
 }  // namespace

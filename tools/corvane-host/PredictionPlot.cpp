@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "corvane-host/Plot.h"
-
 namespace corvane::host {
 
 namespace {
@@ -38,11 +36,11 @@ bool SameLine(const std::vector<double>& a, const std::vector<double>& b) {
 // Layers whose series are the same at every step (the layers of one tank in the pressure panel,
 // or two layers producing alike) share one line, named by all of them, instead of drawing on top
 // of each other so that a legend entry seems to have no line.
-void AddLine(PlotPanel& panel, const PlotSeries& series) {
+void AddLine(PlotPanel& panel, PlotSeries&& series) {
   auto same = std::find_if(panel.series.begin(), panel.series.end(),
                            [&](const PlotSeries& line) { return SameLine(line.y, series.y); });
   if (same == panel.series.end()) {
-    panel.series.push_back(series);
+    panel.series.push_back(std::move(series));
   } else {
     same->label += ", " + series.label;
   }
@@ -50,54 +48,57 @@ void AddLine(PlotPanel& panel, const PlotSeries& series) {
 
 }  // namespace
 
-std::string PredictionSvg(const Case& c, const std::string& caseName,
-                          const std::vector<bool>& linked, const std::vector<double>& years,
-                          const std::vector<std::vector<LayerStep>>& rows) {
+PredictionSeries::PredictionSeries(const Case& c, const std::vector<bool>& linked) : case_(c) {
+  for (std::size_t i = 0; i < c.layers.size(); ++i) {
+    if (!linked[i]) continue;
+    const std::string label = LayerLabel(c, i);
+    layers_.push_back({i, {label, {}}, {label, {}}, {label, {}}, {label, {}}});
+  }
+}
+
+void PredictionSeries::Add(double years, const std::vector<LayerStep>& row) {
+  // The closing step (step steps + 1) books the last one and has no rates.
+  const bool closing = static_cast<int>(years_.size()) == case_.steps;
+  years_.push_back(years);
+  for (Layer& layer : layers_) {
+    const LayerStep& s = row[layer.index];
+    layer.ps.y.push_back(s.table ? s.ps : kGap);
+    if (s.table) {
+      layer.gas = s.gas;
+      layer.injection = s.injection;
+    }
+    layer.rate.y.push_back(closing ? kGap : s.table ? s.rate : 0);
+    layer.gor.y.push_back(s.gor);
+    layer.waterCut.y.push_back(s.waterCut);
+  }
+}
+
+std::string PredictionSvg(const std::string& caseName, PredictionSeries&& series) {
   PlotPanel pressure{"Tank pressure (layers on one tank share a line)", "psia", {}};
   std::vector<PlotPanel> rates;
   for (int kind = 0; kind < kRateKinds; ++kind) rates.push_back(RatePanel(RateKind(kind)));
   PlotPanel gor{"Producing GOR of the oil layers", "scf/stb", {}};
   PlotPanel waterCut{"Water cut of the oil layers", "fraction", {}};
-  for (std::size_t i = 0; i < c.layers.size(); ++i) {
-    if (!linked[i]) continue;
-    const std::string label = LayerLabel(c, i);
-    PlotSeries ps{label, {}};
-    PlotSeries rate{label, {}};
-    PlotSeries layerGor{label, {}};
-    PlotSeries layerWaterCut{label, {}};
-    bool gas = false;
-    bool injection = false;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      const LayerStep& s = rows[r][i];
-      ps.y.push_back(s.table ? s.ps : kGap);
-      if (s.table) {
-        gas = s.gas;
-        injection = s.injection;
-      }
-      // The closing step books the last one and has no rates.
-      const bool closing = r + 1 == rows.size() && static_cast<int>(r) == c.steps;
-      rate.y.push_back(closing ? kGap : s.table ? s.rate : 0);
-      layerGor.y.push_back(s.gor);
-      layerWaterCut.y.push_back(s.waterCut);
-    }
+  for (PredictionSeries::Layer& layer : series.layers_) {
     // An injector's pressure is its well's, not a tank's.
-    if (!injection) AddLine(pressure, ps);
-    const RateKind kind = injection ? (gas ? kGasInjection : kWaterInjection)
-                                    : (gas ? kGasProduction : kOilProduction);
-    AddLine(rates[kind], rate);
+    if (!layer.injection) AddLine(pressure, std::move(layer.ps));
+    const RateKind kind = layer.injection ? (layer.gas ? kGasInjection : kWaterInjection)
+                                          : (layer.gas ? kGasProduction : kOilProduction);
+    AddLine(rates[kind], std::move(layer.rate));
     if (kind == kOilProduction) {
-      AddLine(gor, layerGor);
-      AddLine(waterCut, layerWaterCut);
+      AddLine(gor, std::move(layer.gor));
+      AddLine(waterCut, std::move(layer.waterCut));
     }
   }
-  std::vector<PlotPanel> panels{pressure};
-  for (const PlotPanel& panel : rates) {
-    if (!panel.series.empty()) panels.push_back(panel);
+  std::vector<PlotPanel> panels;
+  panels.push_back(std::move(pressure));
+  for (PlotPanel& panel : rates) {
+    if (!panel.series.empty()) panels.push_back(std::move(panel));
   }
-  if (!gor.series.empty()) panels.push_back(gor);
-  if (!waterCut.series.empty()) panels.push_back(waterCut);
-  return PlotSvg("Coupled prediction: " + caseName, "years from the start of the prediction", years,
-                 panels);
+  if (!gor.series.empty()) panels.push_back(std::move(gor));
+  if (!waterCut.series.empty()) panels.push_back(std::move(waterCut));
+  return PlotSvg("Coupled prediction: " + caseName, "years from the start of the prediction",
+                 series.years_, panels);
 }
 
 }  // namespace corvane::host

@@ -1,29 +1,40 @@
 #include "corvane-host/PushBlock.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <sstream>
+#include <charconv>
+#include <string_view>
 
 namespace corvane::host {
 
 namespace {
 
 // A number as the link writes it: regional decimal separator, maybe without a leading zero.
-std::optional<double> Number(std::string text) {
-  std::replace(text.begin(), text.end(), ',', '.');
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (*end != 0) return std::nullopt;
+std::optional<double> Number(std::string_view text) {
+  // Longer than any number the link writes: not one.
+  char buf[64];
+  if (text.empty() || text.size() > sizeof buf) return std::nullopt;
+  std::replace_copy(text.begin(), text.end(), buf, ',', '.');
+  double v = 0;
+  const char* end = buf + text.size();
+  const auto [stop, error] = std::from_chars(buf, end, v);
+  if (error != std::errc() || stop != end) return std::nullopt;
   return v;
 }
 
-std::vector<std::string> Words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
+// The words of text between any of the separators.
+std::vector<std::string_view> Words(std::string_view text, std::string_view separators) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = text.find_first_not_of(separators); at != std::string_view::npos;) {
+    const std::size_t end = std::min(text.find_first_of(separators, at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = text.find_first_not_of(separators, end);
+  }
   return words;
 }
+
+constexpr std::string_view kSpace = " \t\n\v\f\r";
+// In a keyword line the quotes around it part words too.
+constexpr std::string_view kSpaceOrQuote = " \t\n\v\f\r'";
 
 }  // namespace
 
@@ -31,7 +42,7 @@ PushBlock ReadPushBlock(const std::vector<std::string>& lines) {
   PushBlock b;
   for (const std::string& line : lines) {
     if (line.rfind("RATE LGR bbl/mmscf = ", 0) == 0) {
-      const std::vector<std::string> w = Words(line.substr(21));
+      const std::vector<std::string_view> w = Words(std::string_view(line).substr(21), kSpace);
       if (!w.empty()) b.lgr = Number(w[0]);
       b.lgrIsWater = line.find("wcut =100.0") != std::string::npos;
       continue;
@@ -41,9 +52,8 @@ PushBlock ReadPushBlock(const std::vector<std::string>& lines) {
       if (line.size() >= 7 && line.compare(line.size() - 7, 7, " REMOVE") == 0) b.removed = true;
       continue;
     }
-    std::string keyword = line.substr(at + 22);
-    std::replace(keyword.begin(), keyword.end(), '\'', ' ');
-    const std::vector<std::string> w = Words(keyword);
+    const std::vector<std::string_view> w =
+        Words(std::string_view(line).substr(at + 22), kSpaceOrQuote);
     if (w.size() >= 2 && (w[0] == "IFPTAB" || w[0] == "GIFPTAB") && w[1] == "EXECUTE") {
       b.table = true;
       b.gas = w[0] == "GIFPTAB";

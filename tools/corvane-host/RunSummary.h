@@ -2,25 +2,40 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/OpenServer.h"
 
 namespace corvane::host {
 
-// The server's share of a run, for the summary.
+// The server's share of a run, for the summary. Every call is counted; one call in
+// kTimedOneIn of each kind is timed, so that the clock costs the run little, and the server's
+// time is estimated from those.
 struct ServerStats {
-  long calls = 0;       // DoCommand, SetValue and GetValue
-  long errorCalls = 0;  // GetLastError and GetErrorDescription
-  double seconds = 0;   // in all of them
+  static constexpr long kTimedOneIn = 16;
+  // Per kind: DoCommand, SetValue and GetValue; GetLastError and GetErrorDescription.
+  struct Kind {
+    long calls = 0;
+    long timedCalls = 0;
+    double timedSeconds = 0;  // in the timed calls, less the clock's own cost
+  };
+  Kind main;
+  Kind error;
+
+  // The counts and times since `earlier`, a copy of these stats taken before.
+  ServerStats Since(const ServerStats& earlier) const;
+  // The estimated seconds in all calls: each kind's timed seconds scaled to all its calls.
+  double EstimatedSeconds() const;
 };
 
-// Passes every call on, counting the calls and the time spent in them into stats.
+// Passes every call on, counting the calls and timing a sample of them into stats.
 std::unique_ptr<OpenServerFactory> CountingFactory(std::unique_ptr<OpenServerFactory> inner,
                                                    std::shared_ptr<ServerStats> stats);
 
-// The summary line of the time steps: server calls per step (every one, then the two kinds),
-// and milliseconds per step, in all, in the server, and in the link and the host.
-std::string StepSummary(int steps, long calls, long errorCalls, double seconds,
-                        double serverSeconds);
+// The summary line of the time steps, from each step's wall-clock seconds and the server's
+// share of them: server calls per step (every one, then the two kinds), milliseconds per step in
+// all, in the server (estimated) and in the link and the host, then the median and the slowest
+// step.
+std::string StepSummary(const std::vector<double>& stepSeconds, const ServerStats& server);
 
 }  // namespace corvane::host

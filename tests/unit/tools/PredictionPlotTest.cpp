@@ -41,12 +41,11 @@ TEST(PredictionPlot, PanelsByWhatTheyDrawAndOneLineForLayersThatMatch) {
   };
   LayerStep injector = producer(5000, 900, 0);
   injector.injection = true;
-  const std::vector<std::vector<LayerStep>> rows = {
-      {producer(4000, 100, 0.1), producer(4000, 50, 0.2), injector},
-      {producer(3900, 90, 0.1), producer(3900, 45, 0.3), injector},
-      {producer(3850, 0, 0.1), producer(3850, 0, 0.3), injector},  // the closing step
-  };
-  const std::string svg = PredictionSvg(c, "t", {true, true, true}, {0, 0.1, 0.2}, rows);
+  PredictionSeries series(c, {true, true, true});
+  series.Add(0, {producer(4000, 100, 0.1), producer(4000, 50, 0.2), injector});
+  series.Add(0.1, {producer(3900, 90, 0.1), producer(3900, 45, 0.3), injector});
+  series.Add(0.2, {producer(3850, 0, 0.1), producer(3850, 0, 0.3), injector});  // the closing step
+  const std::string svg = PredictionSvg("t", std::move(series));
   EXPECT_EQ(Texts(svg, R"re(font-weight="bold">([^<]*)<)re"),
             (std::vector<std::string>{
                 "Coupled prediction: t", "Tank pressure (layers on one tank share a line)",

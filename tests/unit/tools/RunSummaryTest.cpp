@@ -8,9 +8,9 @@
 namespace corvane::host {
 namespace {
 
-// Every call to the server is counted, the error calls that follow a set or a read too, and the
-// summary line gives the whole count per step beside each kind's.
-TEST(RunSummary, CountsEveryServerCallAndEachKind) {
+// Every call to the server is counted, the error calls that follow a set or a read too, and a
+// sample of each kind is timed: about one call in kTimedOneIn.
+TEST(RunSummary, CountsEveryServerCallAndTimesASampleOfEachKind) {
   auto stats = std::make_shared<ServerStats>();
   const std::unique_ptr<OpenServerFactory> factory =
       CountingFactory(std::make_unique<ScriptedServerFactory>(ServerScript{}), stats);
@@ -24,22 +24,48 @@ TEST(RunSummary, CountsEveryServerCallAndEachKind) {
   server->GetValue("MBAL.X");
   server->GetLastError("MBAL");
   server->GetErrorDescription(1);
-  EXPECT_EQ(stats->calls, 4);
-  EXPECT_EQ(stats->errorCalls, 4);
+  EXPECT_EQ(stats->main.calls, 4);
+  EXPECT_EQ(stats->error.calls, 4);
 
-  EXPECT_EQ(StepSummary(2, 8, 6, 0.004, 0.001),
-            "Per time step: 7 server calls (4 DoCommand, SetValue or GetValue, 3 GetLastError "
-            "or GetErrorDescription), 2.000 ms in all, 0.500 ms in the server, 1.500 ms in the "
-            "link and this host.\n");
+  const ServerStats before = *stats;
+  constexpr long kCalls = 16000;
+  for (long i = 0; i < kCalls; ++i) server->GetLastError("MBAL");
+  const ServerStats since = stats->Since(before);
+  EXPECT_EQ(since.main.calls, 0);
+  EXPECT_EQ(since.error.calls, kCalls);
+  // The sample is drawn, not every n-th call: about kCalls / kTimedOneIn, not exactly.
+  EXPECT_GT(since.error.timedCalls, kCalls / ServerStats::kTimedOneIn * 8 / 10);
+  EXPECT_LT(since.error.timedCalls, kCalls / ServerStats::kTimedOneIn * 12 / 10);
 }
 
-// Figures that do not divide evenly: 371.4 and 288.4 calls, 0.1933 and 0.2013 ms. The totals
-// are the sums of the rounded parts, so the line adds up (660 calls and 0.395 ms would not).
-TEST(RunSummary, TotalsAddUpAfterRounding) {
-  EXPECT_EQ(StepSummary(60, 22284, 17304, 0.02368, 0.0116),
+// The timed seconds of each kind stand for all its calls.
+TEST(RunSummary, EstimatesEachKindFromItsTimedCalls) {
+  ServerStats s;
+  s.main = {1000, 50, 0.002};
+  s.error = {400, 20, 0.0001};
+  EXPECT_DOUBLE_EQ(s.EstimatedSeconds(), 0.04 + 0.002);
+  // A kind with no timed call adds nothing, and the clock's cost taken off leaves no negative.
+  s.main = {10, 0, 0};
+  s.error = {10, 1, -1e-9};
+  EXPECT_DOUBLE_EQ(s.EstimatedSeconds(), 0);
+}
+
+// The totals are the sums of the rounded parts (371.4 and 288.4 calls, 0.1933 and 0.2013 ms), so
+// the line adds up; the median and the slowest step come with the slowest step's number.
+TEST(RunSummary, TotalsAddUpAfterRoundingAndTheSlowestStepIsNamed) {
+  std::vector<double> steps(60, 0.0003);
+  steps[0] = 0.0020;
+  steps[1] = 0.00444;
+  steps[7] = 0.0001;
+  ServerStats server;
+  server.main = {22284, 22284, 0.0116};
+  server.error = {17304, 17304, 0};
+  EXPECT_EQ(StepSummary(steps, server),
             "Per time step: 659 server calls (371 DoCommand, SetValue or GetValue, 288 "
-            "GetLastError or GetErrorDescription), 0.394 ms in all, 0.193 ms in the server, "
-            "0.201 ms in the link and this host.\n");
+            "GetLastError or GetErrorDescription), 0.394 ms in all, 0.193 ms in the server (one "
+            "call in 16 timed), 0.201 ms in the link and this host; the median step 0.300 ms, "
+            "the slowest 4.440 ms (step 2).\n");
+  EXPECT_EQ(StepSummary({}, server), "");
 }
 
 }  // namespace
