@@ -149,6 +149,8 @@ std::string UpperAscii(std::string text) {
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  // Names mostly come in the case they are listed in: one compare of the bytes decides those.
+  if (a == b) return true;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (LowerChar(a[i]) != LowerChar(b[i])) return false;
   }

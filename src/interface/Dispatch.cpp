@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "keywords/InflowTableBuilder.h"
 #include "keywords/PushList.h"
@@ -179,26 +180,62 @@ constexpr Row<std::string> kSetStringRows[] = {
      [](Link& l, std::int16_t&, std::string& v) { l.state.PredictionStartDate = v; }},
 };
 
-// One table, sorted by name length and name at compile time for an exact-name lookup: the same
-// outcome as testing every name in turn, since the names of a table are distinct. Being constant
-// data, it serves lookups made before main, during another file's static initialisation.
+// Eight bytes of a name from `at` on (fewer at its end), as one number.
+constexpr std::uint64_t Bytes(std::string_view name, std::size_t at) {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = at; i < name.size() && i < at + 8; ++i) {
+    bytes = bytes << 8 | static_cast<unsigned char>(name[i]);
+  }
+  return bytes;
+}
+
+// A hash of a name from its length and its first and last eight bytes: the same work for a name
+// of any length.
+constexpr std::uint32_t NameHash(std::string_view name) {
+  const std::size_t n = name.size();
+  std::uint64_t h = (Bytes(name, 0) + n) * 0x9E3779B97F4A7C15u;
+  h ^= Bytes(name, n > 8 ? n - 8 : 0) * 0xC2B2AE3D27D4EB4Fu;
+  return static_cast<std::uint32_t>(h >> 32 ^ h);
+}
+
+// One table, hashed by exact name at compile time: a lookup hashes the name and compares it
+// with the name in its slot, so that it costs the same whatever the name's length and whatever
+// names were asked before. Since a table's names are distinct this is the same outcome as
+// testing every name in turn. Being constant data, it serves lookups made before main, during
+// another file's static initialisation.
 template <typename Datum, std::size_t N>
 class Table {
  public:
-  constexpr explicit Table(const Row<Datum> (&rows)[N])
-      : rows_(std::to_array(rows)), byName_(rows_) {
-    std::sort(byName_.begin(), byName_.end(), ByName);
+  constexpr explicit Table(const Row<Datum> (&rows)[N]) : rows_(std::to_array(rows)) {
+    slots_.fill(kEmpty);
+    for (std::size_t r = 0; r < N; ++r) {
+      std::size_t i = NameHash(rows_[r].name) % kSlots;
+      std::size_t probes = 1;
+      while (slots_[i] != kEmpty) {
+        i = (i + 1) % kSlots;
+        ++probes;
+      }
+      slots_[i] = static_cast<std::uint8_t>(r);
+      longestProbe_ = std::max(longestProbe_, probes);
+    }
   }
   constexpr bool NamesAreDistinct() const {
-    return std::adjacent_find(byName_.begin(), byName_.end(), [](const auto& a, const auto& b) {
-             return a.name == b.name;
-           }) == byName_.end();
+    for (std::size_t a = 0; a < N; ++a) {
+      for (std::size_t b = a + 1; b < N; ++b) {
+        if (rows_[a].name == rows_[b].name) return false;
+      }
+    }
+    return true;
   }
+  // The most slots a lookup of a listed name looks at.
+  constexpr std::size_t LongestProbe() const { return longestProbe_; }
   // The row named name; nullptr when there is none.
   const Row<Datum>* Find(std::string_view name) const {
-    const Row<Datum> key{name, nullptr};
-    const auto found = std::lower_bound(byName_.begin(), byName_.end(), key, ByName);
-    return found != byName_.end() && found->name == name ? &*found : nullptr;
+    for (std::size_t i = NameHash(name) % kSlots; slots_[i] != kEmpty; i = (i + 1) % kSlots) {
+      const Row<Datum>& row = rows_[slots_[i]];
+      if (row.name == name) return &row;
+    }
+    return nullptr;
   }
   void Run(Link& link, std::int16_t& Num, const std::string& name, Datum& datum) const {
     if (const Row<Datum>* row = Find(name)) row->run(link, Num, datum);
@@ -210,14 +247,13 @@ class Table {
   }
 
  private:
-  // Shorter names first, then by text: most steps of a lookup are then decided by the length
-  // alone, without comparing characters.
-  static constexpr bool ByName(const Row<Datum>& a, const Row<Datum>& b) {
-    if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
-    return a.name < b.name;
-  }
+  // Four slots for each name keep most lookups, of listed names or others, to a slot or two.
+  static constexpr std::size_t kSlots = 4 * N;
+  static constexpr std::uint8_t kEmpty = 0xFF;
+  static_assert(N < kEmpty);
   std::array<Row<Datum>, N> rows_;
-  std::array<Row<Datum>, N> byName_;
+  std::array<std::uint8_t, kSlots> slots_{};
+  std::size_t longestProbe_ = 0;
 };
 
 constexpr Table kGetNumTable(kGetNumRows);
@@ -226,6 +262,9 @@ constexpr Table kGetStringTable(kGetStringRows);
 constexpr Table kSetStringTable(kSetStringRows);
 static_assert(kGetNumTable.NamesAreDistinct() && kSetNumTable.NamesAreDistinct() &&
               kGetStringTable.NamesAreDistinct() && kSetStringTable.NamesAreDistinct());
+// No listed name waits behind more than two others.
+static_assert(kGetNumTable.LongestProbe() <= 3 && kSetNumTable.LongestProbe() <= 3 &&
+              kGetStringTable.LongestProbe() <= 3 && kSetStringTable.LongestProbe() <= 3);
 
 }  // namespace
 

@@ -21,20 +21,27 @@ std::optional<double> Number(std::string_view text) {
   return v;
 }
 
-// The words of text between any of the separators.
-std::vector<std::string_view> Words(std::string_view text, std::string_view separators) {
-  std::vector<std::string_view> words;
-  for (std::size_t at = text.find_first_not_of(separators); at != std::string_view::npos;) {
-    const std::size_t end = std::min(text.find_first_of(separators, at), text.size());
-    words.push_back(text.substr(at, end - at));
-    at = text.find_first_not_of(separators, end);
-  }
-  return words;
+// White space as istream reads words; in a keyword line the quotes around it part words too.
+bool IsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsSpaceOrQuote(char c) {
+  return IsSpace(c) || c == '\'';
 }
 
-constexpr std::string_view kSpace = " \t\n\v\f\r";
-// In a keyword line the quotes around it part words too.
-constexpr std::string_view kSpaceOrQuote = " \t\n\v\f\r'";
+// The words of text between separators.
+template <bool (*Separator)(char)>
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (true) {
+    while (at < text.size() && Separator(text[at])) ++at;
+    if (at == text.size()) return words;
+    const std::size_t start = at;
+    while (at < text.size() && !Separator(text[at])) ++at;
+    words.push_back(text.substr(start, at - start));
+  }
+}
 
 }  // namespace
 
@@ -42,7 +49,7 @@ PushBlock ReadPushBlock(const std::vector<std::string>& lines) {
   PushBlock b;
   for (const std::string& line : lines) {
     if (line.rfind("RATE LGR bbl/mmscf = ", 0) == 0) {
-      const std::vector<std::string_view> w = Words(std::string_view(line).substr(21), kSpace);
+      const std::vector<std::string_view> w = Words<IsSpace>(std::string_view(line).substr(21));
       if (!w.empty()) b.lgr = Number(w[0]);
       b.lgrIsWater = line.find("wcut =100.0") != std::string::npos;
       continue;
@@ -53,7 +60,7 @@ PushBlock ReadPushBlock(const std::vector<std::string>& lines) {
       continue;
     }
     const std::vector<std::string_view> w =
-        Words(std::string_view(line).substr(at + 22), kSpaceOrQuote);
+        Words<IsSpaceOrQuote>(std::string_view(line).substr(at + 22));
     if (w.size() >= 2 && (w[0] == "IFPTAB" || w[0] == "GIFPTAB") && w[1] == "EXECUTE") {
       b.table = true;
       b.gas = w[0] == "GIFPTAB";
