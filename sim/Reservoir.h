@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ class Reservoir {
   std::vector<Tank> tanks_;
   double startTime_;
   double time_;
-  std::vector<ResultRow> results_;
+  // A deque: a long run's rows never move, so no step pays for copying the ones before it.
+  std::deque<ResultRow> results_;
 };
 
 // Numbers as the server writes them: the shortest text that reads back as the same double.

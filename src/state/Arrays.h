@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <type_traits>
 #include <vector>
 
@@ -67,7 +68,9 @@ class VersionedArray {
 // A (layer, time step) array with lower bounds 0. Only cells that were written with something
 // other than the initial value take memory: each time step keeps the layers up to the highest
 // one written at it, and a read beyond that gives T{}. Every bound check still covers the whole
-// declared range, so guards see 0..layer bound cells at every step.
+// declared range, so guards see 0..layer bound cells at every step. The steps stand in a deque,
+// so that adding steps never moves the steps already stored: no step of a long run pays for
+// copying the ones before it.
 template <typename T>
 class LayerTimeArray {
  public:
@@ -90,10 +93,6 @@ class LayerTimeArray {
     exists_ = true;
   }
 
-  // How many layer cells a first write to a time step reserves: the highest layer the registry
-  // can address, so that a step written layer by layer allocates once.
-  void SetLayerCapacityHint(int layers) { capacityHint_ = layers < 0 ? 0 : layers; }
-
   T Get(long layer, long step) const {
     const auto& cells = steps_[CheckedStep(layer, step)];
     const auto i = static_cast<std::size_t>(layer);
@@ -105,11 +104,11 @@ class LayerTimeArray {
     const auto i = static_cast<std::size_t>(layer);
     if (i >= cells.size()) {
       if (IsInitial(value)) return;
-      const std::size_t wanted =
-          std::max<std::size_t>(i + 1, static_cast<std::size_t>(capacityHint_) + 1);
-      if (cells.capacity() < wanted) {
-        cells.reserve(std::min<std::size_t>(wanted, static_cast<std::size_t>(layerUpper_) + 1));
-      }
+      // A step is mostly written like the one before it: room for as many cells as that one
+      // holds, so that a step written layer by layer allocates once and holds no more cells than
+      // its values need.
+      const std::size_t before = step > 0 ? steps_[static_cast<std::size_t>(step) - 1].size() : 0;
+      if (cells.capacity() < i + 1 && before > i) cells.reserve(before);
       cells.resize(i + 1);
     }
     cells[i] = value;
@@ -126,7 +125,7 @@ class LayerTimeArray {
 
   // Bytes held by the cells of all time steps (for the storage benchmark).
   std::size_t CellBytes() const {
-    std::size_t bytes = steps_.capacity() * sizeof(std::vector<T>);
+    std::size_t bytes = steps_.size() * sizeof(std::vector<T>);
     for (const auto& step : steps_) bytes += BytesOf(step);
     return bytes;
   }
@@ -159,8 +158,7 @@ class LayerTimeArray {
 
   bool exists_ = false;
   int layerUpper_ = -1;
-  int capacityHint_ = 0;
-  std::vector<std::vector<T>> steps_;
+  std::deque<std::vector<T>> steps_;
 };
 
 }  // namespace corvane

@@ -4,16 +4,6 @@
 
 namespace corvane {
 
-namespace {
-
-// The highest layer any registry count can address; a time step written layer by layer
-// reserves room for that many cells at once.
-int RegisteredLayerBound(const LinkState& link) {
-  return std::max<int>(link.NumHostLayers, link.NumMbalLayers);
-}
-
-}  // namespace
-
 void ResizeStorage(LinkState& link) {
   const int a = std::max(link.NumHostLayers, link.NumMbalLayers);
   const int w = std::max(link.NumNetWells, link.NumMbalWells);
@@ -43,14 +33,11 @@ void ResizeStorage(LinkState& link) {
 
 void ResizeTimeStorage(LinkState& link) {
   link.TimeInDays.Resize(link.MaxTimeStep);
-  const int hint = RegisteredLayerBound(link);
   for (auto* values : {&link.LayerOilRate, &link.LayerWaterRate, &link.LayerGasRate,
                        &link.LayerStaticPressure, &link.LayerFlowPressure, &link.LayerDowntime}) {
     values->Resize(link.MaxLayers, link.MaxTimeStep);
-    values->SetLayerCapacityHint(hint);
   }
   link.LayerOpenStatus.Resize(link.MaxLayers, link.MaxTimeStep);
-  link.LayerOpenStatus.SetLayerCapacityHint(hint);
   link.MbalWellIndex.Resize(link.NumMbalLayers);
   link.MbalLayerIndex.Resize(link.NumMbalLayers);
 }

@@ -288,6 +288,7 @@ class Prediction {
     PrintTableHead(out_, case_, linked_);
     serverAtLoop_ = stats_;
     stepSeconds_.clear();
+    stepSeconds_.reserve(static_cast<std::size_t>(case_.steps) + 1);
     stepStart_ = Clock::now();
   }
 

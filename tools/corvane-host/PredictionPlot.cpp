@@ -49,10 +49,17 @@ void AddLine(PlotPanel& panel, PlotSeries&& series) {
 }  // namespace
 
 PredictionSeries::PredictionSeries(const Case& c, const std::vector<bool>& linked) : case_(c) {
+  // Room for every step at once, so that no step pays for moving the series of those before it.
+  const std::size_t steps = static_cast<std::size_t>(c.steps) + 1;
+  years_.reserve(steps);
   for (std::size_t i = 0; i < c.layers.size(); ++i) {
     if (!linked[i]) continue;
     const std::string label = LayerLabel(c, i);
-    layers_.push_back({i, {label, {}}, {label, {}}, {label, {}}, {label, {}}});
+    Layer& layer =
+        layers_.emplace_back(Layer{i, {label, {}}, {label, {}}, {label, {}}, {label, {}}});
+    for (PlotSeries* series : {&layer.ps, &layer.rate, &layer.gor, &layer.waterCut}) {
+      series->y.reserve(steps);
+    }
   }
 }
 

@@ -201,5 +201,22 @@ TEST_F(TimeSteps, AHostLayerAboveTheLayerCellsStopsTheLoopThere) {
   EXPECT_TRUE(link.state().LayerOpenStatus.Get(1024, 0));  // the layers before stay changed
 }
 
+// A step holds the cells its values need: up to its highest layer written, however many layers
+// the registry has. A step written like the one before takes that one's room at once.
+TEST_F(TimeSteps, AStepHoldsTheCellsItsValuesNeed) {
+  for (int i = 0; i < 500; ++i) AddLayers({{1, 1}});
+  LayerTimeArray<double>& oil = link.state().LayerOilRate;
+  link.Set("CURRENTTIMESTEP", 2);
+  const std::size_t empty = oil.CellBytes();
+  link.Set("CURRENTTIMESTEP", 1);
+  link.Set("LAYEROILRATE2", 3, 10.0);
+  EXPECT_EQ(oil.CellBytes() - empty, 4 * sizeof(double));  // layers 0 to 3, not 501
+  link.Set("CURRENTTIMESTEP", 2);
+  for (int i = 1; i <= 3; ++i) link.Set("LAYEROILRATE2", static_cast<std::int16_t>(i), 20.0);
+  EXPECT_EQ(oil.CellBytes() - empty, 8 * sizeof(double));
+  EXPECT_EQ(oil.Get(3, 1), 10.0);
+  EXPECT_EQ(oil.Get(2, 2), 20.0);
+}
+
 }  // namespace
 }  // namespace corvane
