@@ -8,6 +8,8 @@
 # nothing here fails on a time. --jobs N caps the parallel compile jobs (all CPUs by default).
 # Not part of the tests or of CI.
 set -euo pipefail
+# Any command that fails stops the run with a line saying which, never silently.
+trap 'echo "$0: line $LINENO: \"$BASH_COMMAND\" failed (status $?); docs/performance.md is left as it was" >&2' ERR
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 out=build/release
@@ -25,12 +27,15 @@ bash scripts/install-deps.sh
 cmake --preset release -DCORVANE_BUILD_BENCHMARKS=ON > /dev/null
 cmake --build --preset release -j "$jobs" > /dev/null
 
-# Runs one benchmark program (the rest of the command line) into RESULTS/NAME.json.
+# Runs one benchmark program (the rest of the command line) into RESULTS/NAME.json. Its
+# benchmarks' repetitions are interleaved in random order, so that no measure depends on which
+# ran before it.
 run_bench() {
   local results=$1 name=$2
   shift 2
   echo "== $name"
   if ! "$@" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_out="$results/$name.json" --benchmark_out_format=json \
     > /dev/null 2> "$results/$name.log" < /dev/null; then
     echo "$name failed:" >&2
@@ -63,8 +68,18 @@ if [[ $windows -eq 1 ]]; then
     timeout 300 wineboot --init > /dev/null 2>&1 < /dev/null
     timeout 60 wineserver -w < /dev/null
   fi
-  wineserver -p > /dev/null 2>&1 < /dev/null
-  trap 'wineserver -k > /dev/null 2>&1 < /dev/null' EXIT
+  # A wineserver of the prefix's own, kept up for all the programs and stopped at the end; one
+  # that already runs for the prefix (status 2) is used as it is and left running.
+  status=0
+  wineserver -p > /dev/null 2>&1 < /dev/null || status=$?
+  if [[ $status -eq 0 ]]; then
+    trap 'wineserver -k > /dev/null 2>&1 < /dev/null' EXIT
+  elif [[ $status -eq 2 ]]; then
+    echo "== a wineserver already runs for $WINEPREFIX: the benchmarks use it"
+  else
+    echo "$0: wineserver -p failed (status $status) for $WINEPREFIX" >&2
+    exit 1
+  fi
   for program in build/windows-bench/bench/*.exe; do
     bench=$(basename "$program" .exe)
     run_bench "$wine_results" "$bench" timeout 600 wine "$program"

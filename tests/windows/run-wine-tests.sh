@@ -352,6 +352,31 @@ printf '%s\n' "${sessions[@]}" | grep . |
   xargs -r -d '\n' -P "$(nproc)" -I{} bash -c 'run_session "$1"' _ {} | sort >"$logs/sessions.log"
 count "$logs/sessions.log"
 
+# One prediction, one answer: every sample case run through the DLL gives the results file and
+# the table the native tool gives, byte for byte.
+for case_file in "$source_dir"/examples/cases/*.case; do
+  name=$(basename "$case_file" .case)
+  dir="$logs/samples/$name"
+  mkdir -p "$dir"
+  (cd "$dir" && timeout 300 "$wine" "$bin/corvane-host.exe" run --quiet --results wine.mbr \
+    --plot wine.svg "$(winpath "$case_file")" >wine.out 2>wine.err </dev/null)
+  wine_status=$?
+  (cd "$dir" && timeout 120 "$native/tools/corvane-host/corvane-host" run --quiet \
+    --results native.mbr --plot native.svg "$case_file" >native.out 2>native.err </dev/null)
+  native_status=$?
+  # The table without the lines that name the files, and with the Windows line ends undone.
+  table_of() { tr -d '\r' <"$dir/$1.out" | grep -v '^Case \|^Plot: \|^Results file '; }
+  if [ $wine_status -ne 0 ] || [ $native_status -ne 0 ]; then
+    fail "sample $name: results as natively" "exit status $wine_status under Wine, $native_status natively; see $dir"
+  elif ! cmp -s "$dir/wine.mbr" "$dir/native.mbr"; then
+    fail "sample $name: results as natively" "$(cmp "$dir/wine.mbr" "$dir/native.mbr" 2>&1)"
+  elif ! cmp -s <(table_of wine) <(table_of native); then
+    fail "sample $name: results as natively" "the tables differ; see $dir"
+  else
+    pass "sample $name: results file and table as natively"
+  fi
+done
+
 # A script host: VBScript through IDispatch, variables by reference, recorded by the DLL; the
 # prefix's own cscript, 64-bit in a 64-bit prefix.
 vbs="$source_dir/tests/windows/host-session.vbs"
