@@ -41,7 +41,7 @@ class SimulatedServer : public OpenServer {
 }  // namespace
 
 std::unique_ptr<OpenServer> SimulatedServerFactory::Create(const std::string& progId) {
-  if (!EqualIgnoringCase(progId, "PX32.OPENSERVER.1")) return nullptr;
+  if (!EqualIgnoringCase(progId, kReservoirServerProgId)) return nullptr;
   return std::make_unique<SimulatedServer>();
 }
 

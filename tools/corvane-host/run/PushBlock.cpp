@@ -1,0 +1,116 @@
+#include "corvane-host/run/PushBlock.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+namespace corvane::host {
+
+namespace {
+
+// A number as the link writes it: regional decimal separator, maybe without a leading zero.
+std::optional<double> Number(std::string_view text) {
+  // Longer than any number the link writes: not one.
+  char buf[64];
+  if (text.empty() || text.size() > sizeof buf) return std::nullopt;
+  std::replace_copy(text.begin(), text.end(), buf, ',', '.');
+  double v = 0;
+  const char* end = buf + text.size();
+  const auto [stop, error] = std::from_chars(buf, end, v);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  return v;
+}
+
+// White space as istream reads words; in a keyword line the quotes around it part words too.
+bool IsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsSpaceOrQuote(char c) {
+  return IsSpace(c) || c == '\'';
+}
+
+// The words of text between separators.
+template <bool (*Separator)(char)>
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (true) {
+    while (at < text.size() && Separator(text[at])) ++at;
+    if (at == text.size()) return words;
+    const std::size_t start = at;
+    while (at < text.size() && !Separator(text[at])) ++at;
+    words.push_back(text.substr(start, at - start));
+  }
+}
+
+}  // namespace
+
+PushBlock ReadPushBlock(const std::vector<std::string>& lines) {
+  PushBlock b;
+  for (const std::string& line : lines) {
+    if (line.rfind("RATE LGR bbl/mmscf = ", 0) == 0) {
+      const std::vector<std::string_view> w = Words<IsSpace>(std::string_view(line).substr(21));
+      if (!w.empty()) b.lgr = Number(w[0]);
+      b.lgrIsWater = line.find("wcut =100.0") != std::string::npos;
+      continue;
+    }
+    const std::size_t at = line.rfind(" Error = note Line = '");
+    if (at == std::string::npos) {
+      if (line.size() >= 7 && line.compare(line.size() - 7, 7, " REMOVE") == 0) b.removed = true;
+      continue;
+    }
+    const std::vector<std::string_view> w =
+        Words<IsSpaceOrQuote>(std::string_view(line).substr(at + 22));
+    if (w.size() >= 2 && (w[0] == "IFPTAB" || w[0] == "GIFPTAB") && w[1] == "EXECUTE") {
+      b.table = true;
+      b.gas = w[0] == "GIFPTAB";
+    } else if (w.size() >= 6 && (w[0] == "IFPTAB" || w[0] == "GIFPTAB")) {
+      PushBlock::Row r;
+      const auto number = Number(w[1]);
+      const auto rate = Number(w[2]);
+      const auto dp = Number(w[4]);
+      // A row number is a small whole number; anything else is not a table row.
+      if (!number || !rate || !dp || !(*number >= 0 && *number <= 1e6)) continue;
+      r.number = static_cast<int>(*number);
+      r.rate = *rate;
+      r.dp = *dp;
+      if (w.size() >= 9 && w[7] == "scf/stb") {
+        r.gor = Number(w[6]).value_or(0);
+        r.waterCut = Number(w[8]).value_or(0);
+      }
+      b.rows.push_back(r);
+    } else if (w.size() >= 4 && w[0] == "LAYER" && w[1] == "PWS" && w[2] == "=") {
+      b.staticPressure = Number(w[3]);
+    }
+  }
+  return b;
+}
+
+std::optional<PushBlock::Row> AtDrawdown(const PushBlock& block, double dp) {
+  if (block.rows.empty()) return std::nullopt;
+  std::vector<PushBlock::Row> rows = block.rows;
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const PushBlock::Row& a, const PushBlock::Row& b) { return a.dp < b.dp; });
+  if (dp <= rows.front().dp) {
+    PushBlock::Row r = rows.front();
+    r.rate = dp <= 0 ? 0 : r.rate;
+    return r;
+  }
+  if (dp >= rows.back().dp) return rows.back();
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const PushBlock::Row& a = rows[i - 1];
+    const PushBlock::Row& b = rows[i];
+    if (dp <= b.dp) {
+      const double f = b.dp > a.dp ? (dp - a.dp) / (b.dp - a.dp) : 1;
+      PushBlock::Row r = b;
+      r.rate = a.rate + f * (b.rate - a.rate);
+      r.dp = dp;
+      r.gor = a.gor + f * (b.gor - a.gor);
+      r.waterCut = a.waterCut + f * (b.waterCut - a.waterCut);
+      return r;
+    }
+  }
+  return rows.back();
+}
+
+}  // namespace corvane::host
