@@ -162,6 +162,34 @@ for call, what in [("BM_SetNumber", "a number set"), ("BM_SetString", "a string 
               lambda r, c=call, n=recording: r.ns(f"{c}/recording:{n}"), "not recorded",
               lambda r, c=call: r.ns(f"{c}/recording:0"))
 
+# Whole predictions at scale (bench/scale-run.py), natively: the tool's own per-step split.
+def scale(layers, steps):
+    path = os.path.join(results, "scale", f"scale-{layers}-{steps}.json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return json.load(f)
+
+
+small, large, long_run = scale(100, 180), scale(1000, 180), scale(1000, 7300)
+if small and large:
+    where = "10 layers a well, 10 tanks, 180 daily steps"
+    add("Prediction at scale", f"a step at 100 layers ({where})", small["all"], unit="ms")
+    add("Prediction at scale", "a step at 1000 layers", large["all"], "100 layers", small["all"],
+        unit="ms", goal="≤ 10.3×")
+    for figures in (small, large):
+        add("Prediction at scale",
+            f"the simulated server in a step at {figures['layers']} layers (estimated from a "
+            "sample of its calls)", figures["server"], "the link and the host",
+            figures["host"], unit="ms", goal="≤ 0.6× (1000 layers)")
+if long_run:
+    add("Prediction at scale", "1000 layers × 7300 daily steps, the whole run", long_run["seconds"],
+        unit="s", goal="≤ 170 s (508–531 s before)")
+    add("Prediction at scale", "peak resident memory of that run", long_run["peak_mb"], unit="MB",
+        goal="≤ 500 MB (951 MB before)")
+    add("Prediction at scale", f"the slowest of its steps (step {long_run['slowest_step']:.0f})",
+        long_run["slowest"], "the median step", long_run["median"], unit="ms", goal="≤ 3×")
+
 # Calls into Corvane.dll, built for Windows only (bench/DllCallBench.cpp), under Wine.
 if wine is not None and any(name.startswith("BM_EarlyBound/") for name in wine.runs):
     group = "Corvane.dll (32-bit)"
@@ -256,6 +284,12 @@ print("- Link CPU per server call: the oil-field case is played once against the
       "server), less the time the scripted server alone takes for the same server calls, "
       "divided by the server calls (DoCommand, SetValue, GetValue). The round trip replays the "
       "same host calls against the simulated server.")
+print("- Prediction at scale: `corvane-host run` on a case that `bench/scale-run.py` writes "
+      "(oil producers of ten layers each on ten oil tanks, daily steps), natively, its table "
+      "into a file; per step, from the tool's summary line: the wall-clock time of each whole "
+      "step (one clock read per step), and the simulated server's share estimated from one call "
+      "in 16 of each kind, timed, less the clock's own cost; the link and the host are the "
+      "rest. The whole run's wall-clock time and peak resident memory are those of the process.")
 print("- Recorder: the same host call on a link that records nothing, on one whose recording "
       "goes to a sink that keeps nothing (the text of the lines alone), and on one recording "
       "into files (the lines and their system calls); the call with server reads reads six "

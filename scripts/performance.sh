@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and writes docs/performance.md from their JSON output:
-#   scripts/performance.sh [--no-windows] [--jobs N]
+#   scripts/performance.sh [--no-windows] [--quick] [--jobs N]
 # The native benchmarks are built with the release preset (build/release). Unless --no-windows is
 # given, the benchmarks are also built for 32-bit Windows (the windows-bench preset, with Google
 # Benchmark from scripts/windows-benchmark-lib.sh) and run under Wine, among them DllCallBench,
 # which times the calls into Corvane.dll and is built for Windows only. The numbers are a report:
-# nothing here fails on a time. --jobs N caps the parallel compile jobs (all CPUs by default).
+# nothing here fails on a time. The tool also plays predictions at scale (bench/scale-run.py:
+# 100 and 1000 layers over 180 daily steps, and 1000 layers over 7300, which takes a few minutes;
+# --quick leaves that one out). --jobs N caps the parallel compile jobs (all CPUs by default).
 # Not part of the tests or of CI.
 set -euo pipefail
 # Any command that fails stops the run with a line saying which, never silently.
@@ -14,11 +16,13 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 out=build/release
 windows=1
+quick=0
 while [[ $# -gt 0 ]]; do
   case $1 in
     --no-windows) windows=0 ;;
+    --quick) quick=1 ;;
     --jobs) jobs=${2:?--jobs needs a number}; shift ;;
-    *) echo "usage: $0 [--no-windows] [--jobs N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--no-windows] [--quick] [--jobs N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -50,6 +54,14 @@ for source in bench/*.cpp; do
   bench=$(basename "$source" .cpp)
   [[ $bench == DllCallBench ]] && continue  # the calls into Corvane.dll: Windows only
   run_bench "$out/results" "$bench" "$out/bench/$bench"
+done
+
+# Whole predictions at scale, one at a time.
+scales=("100 180" "1000 180")
+[[ $quick -eq 0 ]] && scales+=("1000 7300")
+for scale in "${scales[@]}"; do
+  echo "== a prediction of ${scale% *} layers over ${scale#* } steps"
+  python3 bench/scale-run.py "$out/tools/corvane-host/corvane-host" $scale "$out/results/scale"
 done
 
 if [[ $windows -eq 1 ]]; then
