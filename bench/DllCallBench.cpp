@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Corvane_h.h"
 #include "win/shell/ComHandles.h"
@@ -171,6 +172,13 @@ BENCHMARK(BM_GetIDsOfNames)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The measures' repetitions run interleaved in random order unless the command line says
+  // otherwise, so that no measure's cost hides behind the names timed before it.
+  std::vector<char*> args(argv, argv + argc);
+  char interleaved[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleaved);
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (argc > 2) {
     std::fprintf(stderr, "usage: DllCallBench [--benchmark_...] [PATH\\Corvane.dll]\n");
@@ -183,15 +191,18 @@ int main(int argc, char** argv) {
     ComPtr<_CorvaneInterface> made = LoadLink(dllPath);
     if (made) {
       link = made.Get();
-      // Untimed calls first: the first measure would otherwise pay for the clock and caches
-      // settling.
+      // Untimed calls first, with both names: the first measure would otherwise pay for the
+      // clock and caches settling, and the short name for nothing the long one needs.
       short num = 0;
       short idNum = 0;
       double number = 0;
-      Bstr id(kShortName);
+      Bstr shortId(kShortName);
+      Bstr longId(kLongName);
       const ULONGLONG until = GetTickCount64() + 300;
-      while (GetTickCount64() < until)
-        link->CorvaneGetPropertyNum(&num, id.InOut(), &idNum, &number);
+      while (GetTickCount64() < until) {
+        link->CorvaneGetPropertyNum(&num, shortId.InOut(), &idNum, &number);
+        link->CorvaneGetPropertyNum(&num, longId.InOut(), &idNum, &number);
+      }
       benchmark::RunSpecifiedBenchmarks();
       link = nullptr;
     } else {

@@ -1,5 +1,8 @@
 #include "win/shell/ComStrings.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -92,6 +95,20 @@ UINT LengthOf(BSTR text) {
   return text == nullptr ? 0 : SysStringLen(text);
 }
 
+// Where the ASCII code units of text from 0 to length end (length when all are), looked at four
+// at a time: names and most values are ASCII, and a name's length then costs little.
+std::size_t AsciiEnd(const wchar_t* text, std::size_t length) {
+  static_assert(sizeof(wchar_t) == 2);
+  std::size_t at = 0;
+  for (; at + 4 <= length; at += 4) {
+    std::uint64_t units;
+    std::memcpy(&units, text + at, sizeof units);
+    if ((units & 0xFF80FF80FF80FF80u) != 0) break;
+  }
+  while (at < length && text[at] < 0x80) ++at;
+  return at;
+}
+
 }  // namespace
 
 std::string Utf8FromWide(const wchar_t* text, std::size_t length) {
@@ -112,9 +129,9 @@ std::string Utf8FromBstr(BSTR text) {
 void AssignUtf8(std::string& out, BSTR text) {
   const std::size_t length = LengthOf(text);
   // Names and most values are ASCII, one byte for each code unit, copied in one pass.
+  const std::size_t ascii = AsciiEnd(text, length);
   out.resize(length);
-  std::size_t ascii = 0;
-  for (; ascii < length && text[ascii] < 0x80; ++ascii) out[ascii] = static_cast<char>(text[ascii]);
+  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char>(text[i]);
   if (ascii == length) return;
   out.resize(ascii);
   EncodeUtf8(text + ascii, length - ascii, [&](char unit) { out += unit; });
@@ -122,10 +139,10 @@ void AssignUtf8(std::string& out, BSTR text) {
 
 bool SameText(BSTR text, const std::string& utf8) {
   const std::size_t length = LengthOf(text);
-  std::size_t at = 0;
-  for (; at < length && at < utf8.size() && text[at] < 0x80; ++at) {
-    if (static_cast<unsigned char>(utf8[at]) != text[at]) return false;
-  }
+  std::size_t at = AsciiEnd(text, std::min<std::size_t>(length, utf8.size()));
+  unsigned differ = 0;
+  for (std::size_t i = 0; i < at; ++i) differ |= static_cast<unsigned char>(utf8[i]) ^ text[i];
+  if (differ != 0) return false;
   if (at == length) return at == utf8.size();
   if (text[at] < 0x80) return false;  // utf8 ended first
   bool same = true;
