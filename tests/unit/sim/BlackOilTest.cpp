@@ -424,7 +424,7 @@ TEST(BlackOilTank, ModelsOutsideTheCorrelationsAreRefused) {
        "type = gas\npressure = 1000\ntemperature = 32\ngas-gravity = 1.8\ngiip = 100\n",
        "t.mbi:6: \"temperature\" = 32 with \"gas-gravity\" = 1.8 gives a pseudo-reduced "
        "temperature "
-       "of 0.88, outside the range of the z-factor correlation (1.05 to 3)"},
+       "of 0.88, outside the range of the z-factor correlation (1.2 to 3)"},
       {"api", oil + "temperature = 200\napi = 12\nrsi = 400\n",
        "t.mbi:8: \"api\" = 12 lies outside the range of the PVT correlations (16.5 to 58)"},
       {"temperature", oil + "temperature = 300\napi = 35\nrsi = 400\n",

@@ -157,13 +157,13 @@ TEST(Tank, FetkovichAquiferSupportsPressureAndIsBounded) {
   Tank supported(withAquifer);
   Tank alone(OilTank());
   Cumulatives c;
-  c.oil = 0.5;
+  c.oil = 0.05;
   for (int step = 0; step < 40; ++step) {
     supported.Book(c);
     alone.Book(c);
     supported.Advance(91.25);
     alone.Advance(91.25);
-    c.oil += 0.5;
+    c.oil += 0.05;
   }
   EXPECT_GT(supported.Pressure(), alone.Pressure() + 100);
   EXPECT_GT(supported.AquiferInflux(), 0);
@@ -188,12 +188,89 @@ TEST(Tank, FetkovichInfluxReachesTheAquiferEquilibrium) {
   EXPECT_NEAR(we, wei * 1000 / 4000, 1e-6);
 }
 
-TEST(Tank, ATankThatCannotGiveItsOfftakeReadsZero) {
-  Tank t(OilTank());
-  Cumulatives c;
-  c.oil = 100 * 1.5e-5 * 4000 * 1.01;  // more than the whole expansion to 0 psia
-  t.Book(c);
-  EXPECT_EQ(t.Pressure(), 0);
+// What a tank cannot hold fails with a text naming the tank, and the tank keeps its state:
+// more of a phase taken out than it holds, more put in than fits, water drawn back into the
+// aquifer that the tank was never given, a "ct" tank below its bubble point or beyond what its
+// expansion can give.
+TEST(Tank, WhatATankCannotHoldFailsAndKeepsItsState) {
+  struct Case {
+    const char* name;
+    TankDefinition tank;
+    Cumulatives cum;
+    double days;  // the aquifer flows for this long after the booking; 0: the booking fails
+    const char* text;
+  };
+  TankDefinition noBubblePoint = OilTank();
+  noBubblePoint.bubblePoint = 0;
+  TankDefinition oilWithAquifer = OilTank();
+  oilWithAquifer.aquifer = Aquifer();
+  TankDefinition gasWithAquifer = GasTank();
+  gasWithAquifer.aquifer = Aquifer();
+  Cumulatives allTheOil, injectedPastItsOil, pastItsExpansion, belowBubblePoint;
+  allTheOil.oil = 100;
+  // 180 % of the oil while water injection holds the pressure up.
+  injectedPastItsOil.oil = 180;
+  injectedPastItsOil.waterInjected = 180 * 1.3 / 1.02;
+  pastItsExpansion.oil = 100 * 1.5e-5 * 4000 * 1.01;
+  // 3.9 MMrb of the 100 * 1.3 * 1.5e-5 MMrb/psi fall to 2000 psia, 0.05 MMstb more below.
+  belowBubblePoint.oil = 3.95 / 1.3;
+  Cumulatives gasIntoOil, twiceTheGas, overfilledGas, gasIntoGas;
+  gasIntoOil.gasInjected = 500;
+  // A GIIP of 200 MMscf meant as 200 Bscf.
+  TankDefinition smallGas = GasTank();
+  smallGas.inPlace = 200;
+  twiceTheGas.gas = 1492.6;
+  overfilledGas.gasInjected = 400000;
+  gasIntoGas.gasInjected = 20000;
+  const Case cases[] = {
+      {"all the oil", OilTank(), allTheOil, 0,
+       "tank \"oil\": the oil produced (100 MMstb) is not less than the oil in place (100 MMstb)"},
+      {"oil beyond injection", OilTank(), injectedPastItsOil, 0,
+       "tank \"oil\": the oil produced (180 MMstb) is not less than the oil in place (100 "
+       "MMstb)"},
+      {"beyond its expansion", noBubblePoint, pastItsExpansion, 0,
+       "tank \"oil\": its oil and water cannot give what was taken out, even at 0 psia"},
+      {"below the bubble point", OilTank(), belowBubblePoint, 0,
+       "tank \"oil\": the pressure would fall below its \"bubble-point\" (2000 psia), where a "
+       "tank described by \"ct\" would give off gas that it does not describe; describe its oil "
+       "with \"pvt-table\" or \"api\""},
+      {"oil tank's backflow", oilWithAquifer, gasIntoOil, 365,
+       "tank \"oil\": more water was drawn back into the aquifer than the tank was given at "},
+      {"gas out of nothing", smallGas, twiceTheGas, 0,
+       "tank \"gas\": the gas produced (1492.6 MMscf) is more than the tank held (200 MMscf in "
+       "place and injected)"},
+      {"overfilled gas", GasTank(), overfilledGas, 0,
+       "tank \"gas\": what it holds does not fit below "},
+      {"gas tank's backflow", gasWithAquifer, gasIntoGas, 365,
+       "tank \"gas\": more water was drawn back into the aquifer than the tank was given at "},
+  };
+  for (const Case& c : cases) {
+    Tank t(c.tank);
+    try {
+      t.Book(c.cum);
+      ASSERT_GT(c.days, 0) << c.name << ": booked at " << t.Pressure();
+      const double booked = t.Pressure();
+      EXPECT_THROW(
+          {
+            try {
+              t.Advance(c.days);
+            } catch (const TankError& e) {
+              EXPECT_EQ(std::string(e.what()).rfind(c.text, 0), 0u) << c.name << ": " << e.what();
+              throw;
+            }
+          },
+          TankError)
+          << c.name;
+      EXPECT_EQ(t.Pressure(), booked) << c.name;
+      EXPECT_EQ(t.AquiferInflux(), 0) << c.name;
+    } catch (const TankError& e) {
+      EXPECT_EQ(c.days, 0) << c.name << ": " << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind(c.text, 0), 0u) << c.name << ": " << e.what();
+      EXPECT_EQ(t.Pressure(), c.tank.initialPressure) << c.name;
+      EXPECT_EQ(t.Cum().oil + t.Cum().gas + t.Cum().gasInjected + t.Cum().waterInjected, 0)
+          << c.name;
+    }
+  }
 }
 
 TEST(Tank, ResetRestoresTheInitialState) {

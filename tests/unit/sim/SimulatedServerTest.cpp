@@ -548,7 +548,7 @@ TEST(SimulatedServer, ATankWithoutAPhysicalStateFailsAndKeepsItsState) {
        {0, 0, 0, 1, 0},
        "tank \"Cold\": the gas injected has no volume here: \"temperature\" and \"gas-gravity\" "
        "give a pseudo-reduced temperature of 0.933, outside the range of the z-factor correlation "
-       "(1.05 to 3)"},
+       "(1.2 to 3)"},
   };
   for (const Case& k : cases) {
     Client c;
