@@ -493,6 +493,31 @@ TEST(BlackOilTank, ModelsOutsideTheCorrelationsAreRefused) {
   }
 }
 
+// Where the free gas would be negative the balance can have roots that are no state. With the
+// table below, N = 10 MMstb at 5000 psia (Boi 1.25), Np = 0.01 MMstb and Gp = 1503.5 MMscf, the
+// free gas 5000 - 9.99 Rs - 1503.5 runs out at 1250 psia (Rs 350), and the balance
+// 9.99 Bo + Gf Bg = 12.5 holds at 1222.48 psia, where y = p - 1000 and Rs = 300 + 0.2 y,
+// Bo = 1.22 + 8e-5 y, Bg = 0.0028 - 1.6e-6 y; but Bg falling steeply above the bubble point
+// lets -1498.5 Bg bring it back to 0 near 3000 psia too, where a search of the whole table
+// lands first. The tank stands at the state with free gas.
+TEST(BlackOilTank, TheRootIsTheOneWithFreeGasNotNegative) {
+  const std::string table =
+      "pressure_psia,rs_scf_stb,bo_rb_stb,bg_rb_scf,oil_viscosity_cp,gas_viscosity_cp\n"
+      "1000,300,1.22,0.0028,1.0,0.015\n2000,500,1.30,0.0012,0.8,0.018\n"
+      "3000,500,1.299,0.0003,0.85,0.02\n5000,500,1.25,0.00029,0.9,0.022\n";
+  const ParseOutcome parsed = Parse(
+      "[model]\nstart-date = 2020-01-01\n[tank T]\ntype = oil\npressure = 5000\n"
+      "temperature = 200\nooip = 10\npvt-table = t.csv\n",
+      table);
+  ASSERT_TRUE(parsed.model) << parsed.error;
+  Tank tank(parsed.model->tanks[0]);
+  Cumulatives cum;
+  cum.oil = 0.01;
+  cum.gas = 1503.5;
+  tank.Book(cum);
+  EXPECT_NEAR(tank.Pressure(), 1222.4778469966, 1e-6);
+}
+
 // A tank above its bubble point holds no free gas: its pores compact and its connate water
 // expands as the balance's Efw term has them, and the oil fills the rest. South's table with a
 // pore compressibility of 4e-5 and a straight-line layer (pi 3, 800 psia, at most 3000 stb/d)
