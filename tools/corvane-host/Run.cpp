@@ -61,8 +61,10 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   };
   files.results = output(options->results, c.results, ".mbr");
   files.plot = output(options->plot, c.plot, ".svg");
+  // Another run may make the folder at the same moment: only a folder still missing afterwards
+  // is an error.
   std::error_code ec;
-  if (defaulted && !fs::is_directory(outputFolder) && !fs::create_directory(outputFolder, ec)) {
+  if (defaulted && (fs::create_directory(outputFolder, ec), !fs::is_directory(outputFolder))) {
     err << ErrorLine(outputFolder.string() + ": cannot create the output folder (" + ec.message() +
                      ")");
     return 1;
