@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "corvane-host/CaseFile.h"
 #include "corvane-host/CommandLine.h"
+#include "corvane-host/ModelFacts.h"
 #include "corvane-host/Prediction.h"
 #include "corvane-host/RunSummary.h"
 #include "corvane-host/ServerChoice.h"
@@ -36,6 +37,17 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   if (!model.path) {
     err << ErrorLine(model.error);
     return 2;
+  }
+  // The simulated server reads the model only when the prediction initialises it: read it
+  // first, so that what is wrong in it, or in the case against it, is said before anything runs.
+  ModelFacts facts;
+  if (options->server.kind == ServerOptions::Kind::Sim) {
+    facts = ReadModelFacts(c, options->input, *model.path);
+    if (facts.error) {
+      err << ErrorLine(*facts.error);
+      return 2;
+    }
+    for (const std::string& warning : facts.warnings) err << ErrorLine(warning);
   }
   namespace fs = std::filesystem;
   const fs::path casePath(options->input);
@@ -72,7 +84,7 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   files.caseName = stem;
   out << "Case " << TerminalText(options->input) << ": model " << TerminalText(files.model) << ", "
       << c.steps << " steps of " << c.stepDays << " days from " << c.startDate << ".\n";
-  return PlayPrediction(c, files, *options, *door, *stats, out, err);
+  return PlayPrediction(c, files, facts, *options, *door, *stats, out, err);
 }
 
 }  // namespace corvane::host
