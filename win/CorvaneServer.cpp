@@ -322,6 +322,7 @@ void StartOnce() {
     static SystemFileChooser fileChooser;
     static SystemDialogView dialogView(ThisModule().Handle());
     static FolderRecordings recordings;
+    static const SystemSettings settings;
     Platform platform = PortablePlatform();
     platform.servers = &servers;
     platform.regional = &regional;
@@ -329,6 +330,7 @@ void StartOnce() {
     platform.fileChooser = &fileChooser;
     platform.dialogView = &dialogView;
     platform.recordings = &recordings;
+    platform.settings = &settings;
     SetProcessPlatform(platform);
     PinModule(ThisModule().Handle());
     return true;

@@ -79,4 +79,31 @@ void SystemMessageBox::Show(const std::string& text) {
   MessageBoxW(nullptr, wide.c_str(), nullptr, MB_OK);
 }
 
+std::optional<std::string> SystemSettings::Environment(std::string_view variable) const {
+  const std::wstring name = WideFromUtf8(std::string(variable));
+  const DWORD needed = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
+  if (needed == 0) return std::nullopt;
+  std::wstring text(needed, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name.c_str(), text.data(), needed);
+  if (length == 0 || length >= needed) return std::nullopt;
+  return Utf8FromWide(text.data(), length);
+}
+
+std::optional<std::string> SystemSettings::Stored(std::string_view valueName) const {
+  const std::wstring name = WideFromUtf8(std::string(valueName));
+  DWORD bytes = 0;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Corvane", name.c_str(), RRF_RT_REG_SZ, nullptr,
+                   nullptr, &bytes) != ERROR_SUCCESS ||
+      bytes < sizeof(wchar_t)) {
+    return std::nullopt;
+  }
+  std::wstring text(bytes / sizeof(wchar_t), L'\0');
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Corvane", name.c_str(), RRF_RT_REG_SZ, nullptr,
+                   text.data(), &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  text.resize(wcsnlen(text.c_str(), text.size()));
+  return Utf8FromWide(text);
+}
+
 }  // namespace corvane::win

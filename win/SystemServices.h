@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/RegionalSettings.h"
+#include "platform/Settings.h"
 
 namespace corvane::win {
 
@@ -19,6 +20,14 @@ class SystemRegionalSettings : public RegionalSettings {
 class SystemMessageBox : public MessageBox {
  public:
   void Show(const std::string& text) override;
+};
+
+// The process environment, then the user's values under HKEY_CURRENT_USER\Software\Corvane
+// (text values only).
+class SystemSettings : public SettingsSource {
+ public:
+  std::optional<std::string> Environment(std::string_view variable) const override;
+  std::optional<std::string> Stored(std::string_view valueName) const override;
 };
 
 }  // namespace corvane::win

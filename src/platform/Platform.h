@@ -6,6 +6,7 @@
 #include "platform/OpenServer.h"
 #include "platform/Recordings.h"
 #include "platform/RegionalSettings.h"
+#include "platform/Settings.h"
 
 namespace corvane {
 
@@ -20,10 +21,12 @@ struct Platform {
   DialogView* dialogView = nullptr;
   // nullptr where nothing is ever recorded.
   Recordings* recordings = nullptr;
+  // nullptr where the link keeps its default settings.
+  const SettingsSource* settings = nullptr;
 };
 
 // No server can be created, C-locale regional settings, a message box that shows nothing, a
-// file chooser that always reports a cancel, no dialog view, no recordings.
+// file chooser that always reports a cancel, no dialog view, no recordings, default settings.
 Platform PortablePlatform();
 
 }  // namespace corvane

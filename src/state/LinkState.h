@@ -18,10 +18,13 @@ inline constexpr std::int16_t kFalse = 0;
 // The one record of everything the link knows, one per host thread. Counts and settings are 0
 // or empty before the first initialisation and no array exists until it is first resized.
 struct LinkState {
-  explicit LinkState(Platform services) : platform(services) {}
+  explicit LinkState(Platform services)
+      : platform(services), settings(ReadLinkSettings(services.settings)) {}
 
   // The services the link reaches the outside world through.
   Platform platform;
+  // Read once, when the link is created.
+  LinkSettings settings;
 
   // Counts.
   std::int16_t NumHostLayers = 0;

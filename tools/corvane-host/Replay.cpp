@@ -51,9 +51,11 @@ class NativeDoor : public LinkDoor {
 
  private:
   static Platform LinkPlatform(OpenServerFactory* servers, Recordings* recordings) {
+    static const EnvironmentSettings environment;
     Platform platform = PortablePlatform();
     platform.servers = servers;
     platform.recordings = recordings;
+    platform.settings = &environment;
     return platform;
   }
 

@@ -1,0 +1,62 @@
+#include "platform/Settings.h"
+
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+namespace corvane {
+
+namespace {
+
+constexpr std::array<std::pair<InflowTableMode, std::string_view>, 3> kInflowTableModes{{
+    {InflowTableMode::Exact, "exact"},
+    {InflowTableMode::Graded, "graded"},
+    {InflowTableMode::StepAverage, "step-average"},
+}};
+
+}  // namespace
+
+std::optional<std::string> EnvironmentSettings::Environment(std::string_view variable) const {
+  const char* text = std::getenv(std::string(variable).c_str());
+  if (text == nullptr) return std::nullopt;
+  return std::string(text);
+}
+
+std::optional<std::string> ReadSetting(const SettingsSource& source, const SettingName& name) {
+  std::optional<std::string> text = source.Environment(name.environment);
+  if (text && !text->empty()) return text;
+  if (name.stored.empty()) return std::nullopt;
+  text = source.Stored(name.stored);
+  if (text && !text->empty()) return text;
+  return std::nullopt;
+}
+
+LinkSettings ReadLinkSettings(const SettingsSource* source) {
+  LinkSettings settings;
+  if (source == nullptr) return settings;
+  if (const auto text = ReadSetting(*source, kInflowTablesSetting)) {
+    if (const auto mode = InflowTableModeFromName(*text)) {
+      settings.inflowTables = *mode;
+    } else {
+      settings.problems.push_back("unknown inflow table mode \"" + *text +
+                                  "\" (exact, graded or step-average); the tables are exact");
+    }
+  }
+  return settings;
+}
+
+std::string_view InflowTableModeName(InflowTableMode mode) {
+  for (const auto& [each, name] : kInflowTableModes) {
+    if (each == mode) return name;
+  }
+  return "exact";
+}
+
+std::optional<InflowTableMode> InflowTableModeFromName(std::string_view name) {
+  for (const auto& [mode, each] : kInflowTableModes) {
+    if (each == name) return mode;
+  }
+  return std::nullopt;
+}
+
+}  // namespace corvane

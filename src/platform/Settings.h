@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvane {
+
+// One setting of the link: the environment variable that sets it for a process, and the value
+// name in the user's own store (on Windows under HKCU\Software\Corvane) that sets it for a user.
+struct SettingName {
+  std::string_view environment;
+  std::string_view stored;
+};
+
+// Where a platform keeps settings. Either may hold nothing; the environment wins.
+class SettingsSource {
+ public:
+  virtual ~SettingsSource() = default;
+  virtual std::optional<std::string> Environment(std::string_view variable) const = 0;
+  virtual std::optional<std::string> Stored(std::string_view valueName) const = 0;
+};
+
+// The process environment alone, as a portable program has it: no user's store.
+class EnvironmentSettings : public SettingsSource {
+ public:
+  std::optional<std::string> Environment(std::string_view variable) const override;
+  std::optional<std::string> Stored(std::string_view) const override { return std::nullopt; }
+};
+
+// How the inflow tables place their rows and take their rates.
+enum class InflowTableMode { Exact, Graded, StepAverage };
+
+inline constexpr SettingName kInflowTablesSetting{"CORVANE_INFLOW_TABLES", "InflowTables"};
+
+// The settings that change the link's behaviour. Every default is the behaviour an existing host
+// was written against.
+struct LinkSettings {
+  InflowTableMode inflowTables = InflowTableMode::Exact;
+  // One text per setting whose value could not be read (the default then holds), for the link
+  // to report as a WARNING message.
+  std::vector<std::string> problems;
+};
+
+// The text of one setting: the environment first, then the user's store; nullopt when neither
+// holds it (an empty text counts as none).
+std::optional<std::string> ReadSetting(const SettingsSource& source, const SettingName& name);
+
+// Every setting of the link; with no source, the defaults.
+LinkSettings ReadLinkSettings(const SettingsSource* source);
+
+// The name a mode has in a setting and on a command line ("exact", "graded", "step-average").
+std::string_view InflowTableModeName(InflowTableMode mode);
+std::optional<InflowTableMode> InflowTableModeFromName(std::string_view name);
+
+}  // namespace corvane

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/Settings.h"
+
+namespace corvane {
+namespace {
+
+// Settings held in two maps: the process environment and the user's store.
+class MapSettings : public SettingsSource {
+ public:
+  std::map<std::string, std::string, std::less<>> environment, stored;
+
+  std::optional<std::string> Environment(std::string_view variable) const override {
+    return Find(environment, variable);
+  }
+  std::optional<std::string> Stored(std::string_view valueName) const override {
+    return Find(stored, valueName);
+  }
+
+ private:
+  static std::optional<std::string> Find(const std::map<std::string, std::string, std::less<>>& map,
+                                         std::string_view key) {
+    const auto found = map.find(key);
+    if (found == map.end()) return std::nullopt;
+    return found->second;
+  }
+};
+
+TEST(ReadLinkSettings, TakesTheEnvironmentFirstThenTheUsersStore) {
+  const struct {
+    const char* environment;  // nullptr: not set
+    const char* stored;
+    InflowTableMode expected;
+    bool problem;
+  } cases[] = {
+      {nullptr, nullptr, InflowTableMode::Exact, false},
+      {"graded", nullptr, InflowTableMode::Graded, false},
+      {nullptr, "step-average", InflowTableMode::StepAverage, false},
+      {"exact", "graded", InflowTableMode::Exact, false},  // the environment wins
+      {"", "graded", InflowTableMode::Graded, false},      // an empty variable sets nothing
+      {"Graded", nullptr, InflowTableMode::Exact, true},   // names are exact
+      {"linear", "graded", InflowTableMode::Exact, true},  // a wrong variable is not passed over
+  };
+  for (const auto& c : cases) {
+    MapSettings source;
+    if (c.environment) source.environment["CORVANE_INFLOW_TABLES"] = c.environment;
+    if (c.stored) source.stored["InflowTables"] = c.stored;
+    const LinkSettings settings = ReadLinkSettings(&source);
+    SCOPED_TRACE(std::string(c.environment ? c.environment : "-") + " / " +
+                 (c.stored ? c.stored : "-"));
+    EXPECT_EQ(settings.inflowTables, c.expected);
+    ASSERT_EQ(settings.problems.size(), c.problem ? 1U : 0U);
+    if (c.problem) {
+      EXPECT_NE(settings.problems[0].find(c.environment), std::string::npos);
+    }
+  }
+}
+
+TEST(ReadLinkSettings, WithoutASourceGivesTheDefaults) {
+  const LinkSettings settings = ReadLinkSettings(nullptr);
+  EXPECT_EQ(settings.inflowTables, InflowTableMode::Exact);
+  EXPECT_TRUE(settings.problems.empty());
+}
+
+TEST(InflowTableModeName, RoundTripsEveryMode) {
+  for (const InflowTableMode mode :
+       {InflowTableMode::Exact, InflowTableMode::Graded, InflowTableMode::StepAverage}) {
+    EXPECT_EQ(InflowTableModeFromName(InflowTableModeName(mode)), mode);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
