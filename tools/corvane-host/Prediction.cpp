@@ -243,49 +243,59 @@ class Prediction {
     err_ << ErrorLine(what);
   }
 
-  // The MBAL wells that have layers, in MBAL's order, quoted and separated by commas.
-  std::string MbalWells() {
-    std::vector<std::string> names;
+  // An MBAL layer as the link holds it in a slot.
+  struct MbalSlot {
+    int slot;
+    std::string well;
+    int layer;
+  };
+
+  // The slots that hold an MBAL layer now, in slot order.
+  std::vector<MbalSlot> Slots() {
+    std::vector<MbalSlot> found;
     const int slots = static_cast<int>(host_.GetNum("TOTALNUMOFMBALLAYERS"));
     for (int s = 1; s <= slots; ++s) {
       const int w = static_cast<int>(host_.GetNum("MBALWELLINDEX", s));
       if (w <= 0) continue;
-      const std::string name = "\"" + InputExcerpt(host_.GetStr("MBALWELLNAME", w)) + "\"";
-      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+      found.push_back({s, host_.GetStr("MBALWELLNAME", w),
+                       static_cast<int>(host_.GetNum("MBALLAYERINDEX", s))});
     }
-    return names.empty() ? "none" : Join(names);
-  }
-
-  // The layer numbers of the named MBAL well, separated by commas.
-  std::string LayersOf(const std::string& well) {
-    std::vector<std::string> layers;
-    const int slots = static_cast<int>(host_.GetNum("TOTALNUMOFMBALLAYERS"));
-    for (int s = 1; s <= slots; ++s) {
-      const int w = static_cast<int>(host_.GetNum("MBALWELLINDEX", s));
-      if (w > 0 && host_.GetStr("MBALWELLNAME", w) == well) {
-        layers.push_back(std::to_string(static_cast<int>(host_.GetNum("MBALLAYERINDEX", s))));
-      }
-    }
-    return Join(layers);
-  }
-
-  static std::string Join(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
-    return text;
+    return found;
   }
 
   // The slot that holds layer k of the named MBAL well now (any layer of it for k = 0); 0 for
   // none.
   int FindSlot(const std::string& well, int layer) {
-    const int slots = static_cast<int>(host_.GetNum("TOTALNUMOFMBALLAYERS"));
-    for (int s = 1; s <= slots; ++s) {
-      const int w = static_cast<int>(host_.GetNum("MBALWELLINDEX", s));
-      if (w <= 0) continue;
-      if (layer != 0 && static_cast<int>(host_.GetNum("MBALLAYERINDEX", s)) != layer) continue;
-      if (host_.GetStr("MBALWELLNAME", w) == well) return s;
+    for (const MbalSlot& s : Slots()) {
+      if (s.well == well && (layer == 0 || s.layer == layer)) return s.slot;
     }
     return 0;
+  }
+
+  // The MBAL wells that have layers, in MBAL's order, each quoted.
+  std::string MbalWells() {
+    std::vector<std::string> names;
+    for (const MbalSlot& s : Slots()) {
+      const std::string name = "\"" + InputExcerpt(s.well) + "\"";
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names.empty() ? "none" : Join(names);
+  }
+
+  // The layer numbers of the named MBAL well.
+  std::string LayersOf(const std::string& well) {
+    std::vector<std::string> layers;
+    for (const MbalSlot& s : Slots()) {
+      if (s.well == well) layers.push_back(std::to_string(s.layer));
+    }
+    return Join(layers);
+  }
+
+  // The items separated by commas.
+  static std::string Join(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
   }
 
   std::string Label(std::size_t i) const { return LayerLabel(case_, i); }
