@@ -78,7 +78,7 @@ ModelFacts ReadModelFacts(const Case& c, const std::string& casePath,
             " is " + (well.producer ? "a producer" : "an injector") + ", but its layer " +
             InputExcerpt(LayerLabel(c, i)) + " draws on MBAL well \"" +
             InputExcerpt(mbalWell.name) + "\", " + KindOf(mbalWell.type) +
-            "; its layers take no rate (the type that fits is \"type = " +
+            "; the layer takes no rate (the type that fits is \"type = " +
             (well.producer ? "injector" : "producer") + "\")");
       }
     }
