@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "corvane-host/StepTable.h"
+#include "corvane-host/run/StepTable.h"
 
 namespace corvane::host {
 namespace {
