@@ -8,6 +8,7 @@
 #include "core/Calendar.h"
 #include "core/SectionedText.h"
 #include "core/Text.h"
+#include "io/InputFile.h"
 #include "sim/Samples.h"
 #include "sim/SectionReader.h"
 #include "sim/TankSection.h"
@@ -251,6 +252,35 @@ ParseOutcome ParseModel(const std::string& text, const std::string& fileName,
   } catch (const TextError& e) {
     out.error = Located(e, fileName);
   }
+  return out;
+}
+
+ModelFileOutcome LoadModelFile(const std::string& path) {
+  ModelFileOutcome out;
+  io::InputText file = io::ReadInputFile(path);
+  FileLoader loader = [folder = path.substr(0, path.find_last_of("/\\") + 1)](
+                          const std::string& name) -> std::optional<std::string> {
+    const bool absolute =
+        !name.empty() && (name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos);
+    return io::ReadInputFile(absolute ? name : folder + name).text;
+  };
+  if (file.refusal == io::InputText::Refusal::Missing) {
+    const bool bare = path.find_first_of("/\\:") == std::string::npos;
+    file.text = bare ? EmbeddedSample(path) : std::nullopt;
+    if (!file.text) {
+      out.error = "cannot open model file \"" + InputExcerpt(path) + "\"";
+      return out;
+    }
+    loader = EmbeddedSampleFile;
+  }
+  if (!file.text) {
+    out.error = "model file " + file.error;
+    return out;
+  }
+  out.readable = true;
+  ParseOutcome parsed = ParseModel(*file.text, path, loader);
+  out.model = std::move(parsed.model);
+  out.error = std::move(parsed.error);
   return out;
 }
 

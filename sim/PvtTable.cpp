@@ -12,6 +12,40 @@ namespace {
 const char* const kPvtHeader =
     "pressure_psia,rs_scf_stb,bo_rb_stb,bg_rb_scf,oil_viscosity_cp,gas_viscosity_cp";
 
+// The cells of a CSV line, each without the blanks around it.
+std::vector<std::string> CsvCells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::size_t from = 0;
+  while (from <= line.size()) {
+    const std::size_t comma = std::min(line.find(',', from), line.size());
+    cells.push_back(Trim(line.substr(from, comma - from)));
+    from = comma + 1;
+  }
+  return cells;
+}
+
+// Refuses a header other than kPvtHeader (letter case and blanks aside), naming the first
+// column that differs.
+void CheckPvtHeader(const std::string& line, int lineNumber) {
+  const std::vector<std::string> expected = CsvCells(kPvtHeader);
+  const std::vector<std::string> cells = CsvCells(line);
+  std::string difference;
+  for (std::size_t i = 0; i < std::max(cells.size(), expected.size()) && difference.empty(); ++i) {
+    const std::string column = "column " + std::to_string(i + 1);
+    if (i >= cells.size()) {
+      difference = column + " \"" + expected[i] + "\" is missing";
+    } else if (i >= expected.size()) {
+      difference = column + " \"" + InputExcerpt(cells[i]) + "\" is one too many";
+    } else if (LowerAscii(cells[i]) != expected[i]) {
+      difference = column + " is \"" + InputExcerpt(cells[i]) + "\", not \"" + expected[i] + "\"";
+    }
+  }
+  if (!difference.empty()) {
+    throw TextError{lineNumber,
+                    "the header must be " + std::string(kPvtHeader) + "; " + difference};
+  }
+}
+
 }  // namespace
 
 std::vector<PvtRow> ParsePvtTable(const std::string& text) {
@@ -26,21 +60,15 @@ std::vector<PvtRow> ParsePvtTable(const std::string& text) {
     ++lineNumber;
     if (line.empty()) continue;
     if (!header) {
-      if (LowerAscii(line) != kPvtHeader) {
-        throw TextError{lineNumber, "the header must be " + std::string(kPvtHeader)};
-      }
+      CheckPvtHeader(line, lineNumber);
       header = true;
       continue;
     }
     std::vector<double> cells;
-    std::size_t from = 0;
-    for (int column = 0; from <= line.size(); ++column) {
-      const std::size_t comma = std::min(line.find(',', from), line.size());
-      const std::string cell = Trim(line.substr(from, comma - from));
+    for (const std::string& cell : CsvCells(line)) {
       const std::optional<double> v = ParseNumber(cell);
       if (!v) throw TextError{lineNumber, "\"" + InputExcerpt(cell) + "\" is not a number"};
       cells.push_back(*v);
-      from = comma + 1;
     }
     if (cells.size() != 6) {
       throw TextError{lineNumber, "a row has 6 numbers (" + std::string(kPvtHeader) + "), not " +
