@@ -121,6 +121,28 @@ class MbalSlots {
     return it == index.end() || it->second.empty() ? 0 : *it->second.begin();
   }
 
+  // The MBAL wells that have layers, in slot order, each quoted and separated by commas; "none"
+  // for no well.
+  std::string Wells() const {
+    std::vector<std::string> names;
+    for (const Slot& slot : slots_) {
+      if (!slot.held) continue;
+      const std::string name = "\"" + InputExcerpt(slot.layer.first) + "\"";
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names.empty() ? "none" : Join(names);
+  }
+
+  // The layer numbers of the named MBAL well, in slot order, separated by commas.
+  std::string LayersOf(const std::string& well) const {
+    std::vector<std::string> layers;
+    for (const Slot& slot : slots_) {
+      if (slot.held && slot.layer.first == well)
+        layers.push_back(std::to_string(slot.layer.second));
+    }
+    return Join(layers);
+  }
+
  private:
   using Key = std::pair<std::string, int>;  // MBAL well name, layer (0: the well's index)
   struct Slot {
@@ -155,6 +177,12 @@ class MbalSlots {
     byWell_[{name->second, 0}].insert(s);
   }
 
+  static std::string Join(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+  }
+
   PropertyCalls& host_;
   std::vector<Slot> slots_;  // from slot 1; slots_[0] is unused
   std::map<int, std::string> wellNames_;
@@ -164,10 +192,12 @@ class MbalSlots {
 
 class Prediction {
  public:
-  Prediction(const Case& c, const PredictionFiles& files, const CommandLine& options,
-             LinkDoor& door, const ServerStats& stats, std::ostream& out, std::ostream& err)
+  Prediction(const Case& c, const PredictionFiles& files, const ModelFacts& model,
+             const CommandLine& options, LinkDoor& door, const ServerStats& stats,
+             std::ostream& out, std::ostream& err)
       : case_(c),
         files_(files),
+        model_(model),
         options_(options),
         host_(door),
         out_(out),
@@ -262,7 +292,7 @@ class Prediction {
       const int slot = slots.Find(layers[i].mbalWell, layers[i].mbalLayer);
       if (slot == 0) {
         unmapped = true;
-        Unmapped(i, slots.Find(layers[i].mbalWell, 0) != 0);
+        Unmapped(i, slots);
         continue;
       }
       const int h = static_cast<int>(i) + 1;
@@ -299,16 +329,19 @@ class Prediction {
     stepStart_ = now;
   }
 
-  // Says, at the case file's line, that layer i names an MBAL well (wellFound: a layer of it) the
-  // model lacks: a warning, or an error under --strict.
-  void Unmapped(std::size_t i, bool wellFound) {
+  // Says, at the case file's line, that layer i names an MBAL well or layer the model lacks, and
+  // what the model has instead: a warning, or an error under --strict.
+  void Unmapped(std::size_t i, const MbalSlots& slots) {
     const CaseLayer& layer = case_.layers[i];
+    const bool wellFound = slots.Find(layer.mbalWell, 0) != 0;
     const int line = wellFound ? layer.mbalLayerLine : layer.mbalWellLine;
     std::string what = options_.input + ":" + std::to_string(line) + ": ";
     if (!options_.strict) what += "warning: ";
     what += wellFound ? "MBAL well \"" + InputExcerpt(layer.mbalWell) + "\" has no layer " +
-                            std::to_string(layer.mbalLayer)
-                      : "MBAL has no well named \"" + InputExcerpt(layer.mbalWell) + "\"";
+                            std::to_string(layer.mbalLayer) +
+                            " (its layers: " + slots.LayersOf(layer.mbalWell) + ")"
+                      : "MBAL has no well named \"" + InputExcerpt(layer.mbalWell) +
+                            "\" (the model's wells: " + slots.Wells() + ")";
     if (!options_.strict) what += "; host layer " + InputExcerpt(Label(i)) + " stays unlinked";
     err_ << ErrorLine(what);
   }
@@ -336,9 +369,18 @@ class Prediction {
       host_.SetNum("DOWNTIME", static_cast<int>(w) + 1, case_.wells[w].downtime);
     }
     host_.SetNum("RESETWELLSTATICPRESSURE");
+    // Once the server has failed, in the booking and stepping above or in a layer's build, the
+    // step's remaining layers have no table (the PUSH list still holds the last one built):
+    // they are marked failed and take no rate.
+    bool failed = ServerFailed();
     std::vector<LayerStep> row(layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {
-      if (linked_[i]) row[i] = BuildAndChoose(i, closing);
+      if (linked_[i]) {
+        if (!failed) row[i] = BuildAndChoose(i, closing);
+        failed = failed || row[i].failed;
+        row[i].failed = failed;
+      }
+      if (row[i].failed) continue;
       const int n = static_cast<int>(i) + 1;
       host_.SetNum("LAYEROILRATE2", n, row[i].oil);
       host_.SetNum("LAYERGASRATE2", n, row[i].gas_);
@@ -348,6 +390,8 @@ class Prediction {
     }
     if (!plotted_) plotted_.emplace(case_, linked_);
     plotted_->Add(days / 365.25, row);
+    // A failed step's cause, the server's message, comes before its row.
+    if (failed) Messages("step " + std::to_string(t));
     PrintTableRow(out_, t, days, row, linked_, closing);
     Messages("step " + std::to_string(t));
     const int every = std::max(1, case_.steps / 10);
@@ -364,6 +408,10 @@ class Prediction {
     LayerStep s;
     host_.SetNum("PUSHLAYERNUMBER", n);
     host_.SetNum("CREATEPUSHSTRINGS");
+    if (ServerFailed()) {
+      s.failed = true;
+      return s;
+    }
     std::vector<std::string> lines;
     const int count = host_.GetCount("NUMBEROFPUSHSTRINGS");
     for (int k = 1; k <= count; ++k) lines.push_back(host_.GetStr("PUSHSTRING", k));
@@ -379,10 +427,15 @@ class Prediction {
                : host_.GetNum("WELLSTATICPRESSURE", static_cast<int>(layer.well) + 1);
     if (closing) return s;
     if (s.injection == well.producer) {
-      if (!warned_.count(i)) {
-        out_ << "WARNING: host layer " << InputExcerpt(Label(i)) << " is "
-             << (well.producer ? "a producer" : "an injector") << " but MBAL gives it "
-             << (s.injection ? "an injection" : "a production") << " table; it takes no rate.\n";
+      // A run that read the model has said so before the prediction started.
+      if (!model_.read && !warned_.count(i)) {
+        err_ << ErrorLine(options_.input + ":" + std::to_string(well.typeLine) +
+                          ": warning: well " + InputExcerpt(well.name) + " is " +
+                          (well.producer ? "a producer" : "an injector") +
+                          " but MBAL gives its layer " + InputExcerpt(Label(i)) +
+                          (s.injection ? " an injection" : " a production") +
+                          " table; the layer takes no rate (the type that fits is \"type = " +
+                          (well.producer ? "injector" : "producer") + "\")");
         warned_.insert(i);
       }
       return s;
@@ -390,6 +443,8 @@ class Prediction {
     SolveRates(block, layer, s);
     return s;
   }
+
+  bool ServerFailed() { return host_.GetCount("SERVERSTATUS") != 0; }
 
   // Prints the link's new messages, grouped as GroupMessages says, and empties its list.
   void Messages(const std::string& when) {
@@ -427,7 +482,7 @@ class Prediction {
   void WritePlot() {
     if (!plotted_ || plotted_->Empty() || files_.plot.empty()) return;
     std::ofstream file(files_.plot, std::ios::binary | std::ios::trunc);
-    file << PredictionSvg(files_.caseName, std::move(*plotted_));
+    file << PredictionSvg(files_.caseName, model_.layerTanks, std::move(*plotted_));
     if (!file) {
       out_ << "Could not write the plot " << TerminalText(files_.plot) << ".\n";
     } else {
@@ -449,6 +504,7 @@ class Prediction {
  private:
   const Case& case_;
   const PredictionFiles& files_;
+  const ModelFacts& model_;
   const CommandLine& options_;
   PropertyCalls host_;
   std::ostream& out_;
@@ -469,9 +525,10 @@ class Prediction {
 
 }  // namespace
 
-int PlayPrediction(const Case& c, const PredictionFiles& files, const CommandLine& options,
-                   LinkDoor& door, const ServerStats& stats, std::ostream& out, std::ostream& err) {
-  return Prediction(c, files, options, door, stats, out, err).Play();
+int PlayPrediction(const Case& c, const PredictionFiles& files, const ModelFacts& model,
+                   const CommandLine& options, LinkDoor& door, const ServerStats& stats,
+                   std::ostream& out, std::ostream& err) {
+  return Prediction(c, files, model, options, door, stats, out, err).Play();
 }
 
 }  // namespace corvane::host
