@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """A coupled prediction at scale, played by corvane-host run on the simulated server:
-    bench/scale-run.py TOOL LAYERS STEPS FOLDER
+    bench/scale-run.py TOOL LAYERS STEPS FOLDER [RUN]
 writes a case of LAYERS layers, ten to a well (LAYERS / 10 oil producers), on ten oil tanks in
 STEPS daily steps, with its model, into FOLDER, runs TOOL on it and writes FOLDER/scale-LAYERS-
-STEPS.json: the tool's per-step split (milliseconds per step in all, in the server, in the link
-and the host; the median and the slowest step), the run's wall-clock seconds and its peak
-resident memory. Called by scripts/performance.sh."""
+STEPS-RUN.json (RUN 1 by default): the tool's per-step split (milliseconds per step in all, in
+the server, in the link and the host; the median and the slowest step), the run's wall-clock
+seconds and its peak resident memory. The tanks' bubble point lies below the pressure the
+network holds, so that no tank falls below it. Called by scripts/performance.sh."""
 import json
 import pathlib
 import re
@@ -25,7 +26,7 @@ def write_case(layers, steps, folder):
     for t in range(TANKS):
         model += [f"[tank T{t + 1}]", "type = oil", f"pressure = {4000 + 20 * t}",
                   "temperature = 200", f"ooip = {200 * wells}", "boi = 1.3", "ct = 1.5e-5",
-                  "rsi = 600", "bubble-point = 2200", "bw = 1.02", ""]
+                  "rsi = 600", "bubble-point = 1000", "bw = 1.02", ""]
     case = [f"# {layers} layers, {LAYERS_PER_WELL} a well, {TANKS} tanks, {steps} daily steps.",
             "[case]", f"model = scale-{layers}.mbi", "start-date = 01 Jan 2025",
             f"steps = {steps}", "step-days = 1", ""]
@@ -52,8 +53,9 @@ SUMMARY = re.compile(
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) not in (5, 6):
         sys.exit(__doc__)
+    run_number = int(sys.argv[5]) if len(sys.argv) == 6 else 1
     tool, layers, steps = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     folder = pathlib.Path(sys.argv[4])
     if layers < LAYERS_PER_WELL or layers % LAYERS_PER_WELL:
@@ -73,7 +75,7 @@ def main():
     figures = {key: float(value) for key, value in found.groupdict().items()}
     figures.update(layers=layers, steps=steps, seconds=seconds,
                    peak_mb=resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024)
-    (folder / f"scale-{layers}-{steps}.json").write_text(json.dumps(figures, indent=1) + "\n")
+    (folder / f"scale-{layers}-{steps}-{run_number}.json").write_text(json.dumps(figures, indent=1) + "\n")
 
 
 main()

@@ -164,16 +164,23 @@ for call, what in [("BM_SetNumber", "a number set"), ("BM_SetString", "a string 
 
 # Whole predictions at scale (bench/scale-run.py), natively: the tool's own per-step split.
 def scale(layers, steps):
-    path = os.path.join(results, "scale", f"scale-{layers}-{steps}.json")
-    if not os.path.exists(path):
+    """The figures of the runs at that scale: those of the run whose whole step is the median."""
+    folder = os.path.join(results, "scale")
+    prefix = f"scale-{layers}-{steps}-"
+    runs = []
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if name.startswith(prefix) and name.endswith(".json"):
+            with open(os.path.join(folder, name)) as f:
+                runs.append(json.load(f))
+    if not runs:
         return None
-    with open(path) as f:
-        return json.load(f)
+    runs.sort(key=lambda figures: figures["all"])
+    return runs[len(runs) // 2]
 
 
 small, large, long_run = scale(100, 180), scale(1000, 180), scale(1000, 7300)
 if small and large:
-    where = "10 layers a well, 10 tanks, 180 daily steps"
+    where = "10 layers a well, 10 tanks, 180 daily steps, the median of three runs"
     add("Prediction at scale", f"a step at 100 layers ({where})", small["all"], unit="ms")
     add("Prediction at scale", "a step at 1000 layers", large["all"], "100 layers", small["all"],
         unit="ms", goal="≤ 10.3×")

@@ -56,13 +56,18 @@ for source in bench/*.cpp; do
   run_bench "$out/results" "$bench" "$out/bench/$bench"
 done
 
-# Whole predictions at scale, one at a time.
-scales=("100 180" "1000 180")
-[[ $quick -eq 0 ]] && scales+=("1000 7300")
-for scale in "${scales[@]}"; do
-  echo "== a prediction of ${scale% *} layers over ${scale#* } steps"
-  python3 bench/scale-run.py "$out/tools/corvane-host/corvane-host" $scale "$out/results/scale"
+# Whole predictions at scale, one at a time: 100 and 1000 layers in turn, three times (the report
+# takes each one's median), then the long run once.
+scale_run() {
+  echo "== a prediction of $1 layers over $2 steps${3:+, run $3}"
+  python3 bench/scale-run.py "$out/tools/corvane-host/corvane-host" "$1" "$2" "$out/results/scale" \
+    "${3:-1}"
+}
+for run in 1 2 3; do
+  scale_run 100 180 "$run"
+  scale_run 1000 180 "$run"
 done
+[[ $quick -eq 1 ]] || scale_run 1000 7300
 
 if [[ $windows -eq 1 ]]; then
   bash scripts/install-deps.sh --windows
