@@ -191,7 +191,7 @@ if small and large:
             figures["host"], unit="ms", goal="≤ 0.6× (1000 layers)")
 if long_run:
     add("Prediction at scale", "1000 layers × 7300 daily steps, the whole run", long_run["seconds"],
-        unit="s", goal="≤ 170 s (508–531 s before)")
+        unit="s", goal="≤ 170 s (3× faster than 508 s)")
     add("Prediction at scale", "peak resident memory of that run", long_run["peak_mb"], unit="MB",
         goal="≤ 500 MB (951 MB before)")
     add("Prediction at scale", f"the slowest of its steps (step {long_run['slowest_step']:.0f})",
@@ -207,7 +207,11 @@ if wine is not None and any(name.startswith("BM_EarlyBound/") for name in wine.r
 
     dll("early-bound call, short property name", "BM_EarlyBound/short_name")
     dll("early-bound call, long property name (over 15 characters)", "BM_EarlyBound/long_name",
-        "short name", "BM_EarlyBound/short_name")
+        "short name", "BM_EarlyBound/short_name", goal="≤ 1.05×")
+    for form, name in [("typed references", "BM_LateBoundTyped"),
+                       ("references to variants", "BM_LateBoundVariant")]:
+        dll(f"late-bound `Invoke`, {form}, long name", f"{name}/long_name", "short name",
+            f"{name}/short_name", goal="≤ 1.05×")
     for form in ["short", "long"]:
         early = f"BM_EarlyBound/{form}_name"
         dll(f"late-bound `Invoke`, typed references (compiled clients), {form} name",
@@ -246,7 +250,8 @@ if wine:
 print("# Performance")
 print()
 print("Written by `scripts/performance.sh` from the benchmarks in `bench/` (Google Benchmark, "
-      "JSON output, the median of five repetitions), run natively and, built for 32-bit "
+      "JSON output, the median of five repetitions, run interleaved in random order), run "
+      "natively and, built for 32-bit "
       "Windows, under Wine; the calls into Corvane.dll (`bench/DllCallBench.cpp`) are built "
       "for Windows only. The numbers are a report, not a test: nothing fails on a time. Ratios "
       "compare two measures of the same run.")
@@ -313,12 +318,14 @@ print("## Rerun")
 print()
 print("    scripts/performance.sh              # all: natively, under Wine, and Corvane.dll")
 print("    scripts/performance.sh --no-windows # the native benchmarks only")
+print("    scripts/performance.sh --quick      # without the prediction of 1000 layers × 7300 steps")
 print("    scripts/performance.sh --jobs 4     # at most four compile jobs (all CPUs otherwise)")
 print()
 print("The first run with Wine builds Google Benchmark for i686-w64-mingw32 "
       "(`scripts/windows-benchmark-lib.sh`: Debian's source package, fetched with apt, so it "
       "needs the network and root or sudo) into `build/windows-benchmark-lib`; later runs reuse "
-      "it. The whole run takes a few minutes; the figures move with the machine's load.")
+      "it. The whole run takes a quarter of an hour, three minutes of it the long prediction; the "
+      "figures move with the machine's load.")
 print()
 print("One benchmark by hand, natively: `build/release/bench/LinkCpuBench`; under Wine, after "
       "`scripts/windows-benchmark-lib.sh`, `cmake --preset windows-bench` and "
