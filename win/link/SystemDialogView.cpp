@@ -5,13 +5,13 @@
 #include <uxtheme.h>
 
 #include <algorithm>
-#include <exception>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/CaughtException.h"
 #include "dialog/Layout.h"
 #include "dialog/Mainform.h"
 #include "win/shell/ComStrings.h"
@@ -684,10 +684,9 @@ LRESULT CALLBACK DialogWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam,
   std::string cause;
   try {
     return window->Handle(message, wParam, lParam);
-  } catch (const std::exception& error) {
-    cause = error.what();
   } catch (...) {
-    cause = "an unexpected failure";
+    const char* text = ClassifyCurrentException().text;
+    cause = text != nullptr ? text : "an unexpected failure";
   }
   try {
     if (window->form_ != nullptr) window->form_->ReportHandlerError(window->currentControl_, cause);

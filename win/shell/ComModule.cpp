@@ -28,10 +28,9 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** object
   if (outer != nullptr) return CLASS_E_NOAGGREGATION;
   try {
     return make_(riid, object);
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
   } catch (...) {
-    return E_UNEXPECTED;
+    return ClassifyCurrentException().kind == CaughtException::Kind::OutOfMemory ? E_OUTOFMEMORY
+                                                                                 : E_UNEXPECTED;
   }
 }
 

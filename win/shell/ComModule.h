@@ -8,10 +8,10 @@
 
 #include <functional>
 #include <initializer_list>
-#include <new>
 #include <string>
 #include <utility>
 
+#include "core/CaughtException.h"
 #include "win/shell/ComHandles.h"
 
 namespace corvane::win {
@@ -165,10 +165,9 @@ template <typename Body>
 HRESULT GuardedRegistration(Body&& body) noexcept {
   try {
     return body();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
   } catch (...) {
-    return SELFREG_E_CLASS;
+    return ClassifyCurrentException().kind == CaughtException::Kind::OutOfMemory ? E_OUTOFMEMORY
+                                                                                 : SELFREG_E_CLASS;
   }
 }
 
