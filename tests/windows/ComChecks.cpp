@@ -30,6 +30,7 @@
 #include "win/link/SystemServices.h"
 #include "win/shell/ComModule.h"
 #include "win/shell/ComStrings.h"
+#include "win/shell/Registration.h"
 
 using corvane::win::GuidText;
 

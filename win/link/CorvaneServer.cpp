@@ -26,6 +26,7 @@
 #include "win/shell/ComModule.h"
 #include "win/shell/ComStrings.h"
 #include "win/shell/DispArgs.h"
+#include "win/shell/Registration.h"
 
 namespace corvane::win {
 namespace {
