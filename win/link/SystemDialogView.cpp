@@ -14,6 +14,7 @@
 #include "core/CaughtException.h"
 #include "dialog/Layout.h"
 #include "dialog/Mainform.h"
+#include "win/shell/ComHandles.h"
 #include "win/shell/ComStrings.h"
 
 namespace corvane::win {
@@ -115,7 +116,8 @@ void ProcessPendingMessages() {
 class ActivationScope {
  public:
   explicit ActivationScope(HMODULE module) {
-    static HANDLE context = [module] {
+    // One context for the process, released with it.
+    static const UniqueActCtx context([module] {
       wchar_t path[MAX_PATH] = {};
       GetModuleFileNameW(module, path, MAX_PATH);
       ACTCTXW request = {};
@@ -125,8 +127,8 @@ class ActivationScope {
       request.hModule = module;
       request.lpResourceName = MAKEINTRESOURCEW(kManifestId);
       return CreateActCtxW(&request);
-    }();
-    if (context != INVALID_HANDLE_VALUE && !ActivateActCtx(context, &cookie_)) cookie_ = 0;
+    }());
+    if (context && !ActivateActCtx(context.Get(), &cookie_)) cookie_ = 0;
   }
   ~ActivationScope() {
     if (cookie_ != 0) DeactivateActCtx(0, cookie_);
@@ -137,6 +139,39 @@ class ActivationScope {
  private:
   ULONG_PTR cookie_ = 0;
 };
+
+// The dialog's window class, registered once for the process; its icons live as long as it.
+class WindowClass {
+ public:
+  WindowClass(HMODULE module, WNDPROC procedure)
+      : icon_(LoadDialogIcon(module, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON))),
+        smallIcon_(
+            LoadDialogIcon(module, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON))) {
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = module;
+    windowClass.hIcon = icon_.Get();
+    windowClass.hIconSm = smallIcon_.Get();
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kDialogWindowClass;
+    RegisterClassExW(&windowClass);
+  }
+
+ private:
+  static HICON LoadDialogIcon(HMODULE module, int width, int height) {
+    return static_cast<HICON>(
+        LoadImageW(module, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+  }
+
+  UniqueHicon icon_;
+  UniqueHicon smallIcon_;
+};
+
+class DialogWindow;
+// The thread's dialog window (ThreadWindow), nullptr before its first show and after it went.
+thread_local DialogWindow* threadWindow = nullptr;
 
 class DialogWindow {
  public:
@@ -170,11 +205,12 @@ class DialogWindow {
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;
   int dpi_ = 96;
-  std::map<std::pair<int, bool>, HFONT> fonts_;
+  std::map<std::pair<int, bool>, UniqueHfont> fonts_;
   std::vector<Control> controls_;
   Mainform* form_ = nullptr;
   bool centred_ = false;
   bool ended_ = true;
+  bool running_ = false;  // inside Run
   bool timerRunning_ = false;
   bool activationPending_ = false;
   bool inTaskbarRoutine_ = false;
@@ -189,42 +225,36 @@ DialogWindow::DialogWindow(HMODULE module) : module_(module) {
                                                        ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&classes);
 
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = &DialogWindow::Procedure;
-  windowClass.hInstance = module_;
-  windowClass.hIcon = static_cast<HICON>(LoadImageW(module_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON,
-                                                    GetSystemMetrics(SM_CXICON),
-                                                    GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  windowClass.hIconSm = static_cast<HICON>(
-      LoadImageW(module_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                 GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kDialogWindowClass;
-  RegisterClassExW(&windowClass);  // fails harmlessly when another thread registered it
+  static const WindowClass windowClass(module_, &DialogWindow::Procedure);
 
-  HDC screen = GetDC(nullptr);
-  dpi_ = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
+  const UniqueScreenDc screen(GetDC(nullptr));
+  dpi_ = GetDeviceCaps(screen.Get(), LOGPIXELSX);
 
   hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kDialogWindowClass, L"", kWindowStyle, CW_USEDEFAULT,
                           CW_USEDEFAULT, Px(kDialogClientWidth), Px(kDialogClientHeight), nullptr,
                           nullptr, module_, this);
   if (hwnd_ == nullptr) throw std::runtime_error("the dialog window cannot be created");
-  FitClientArea();
-  CreateControls();
+  try {
+    FitClientArea();
+    CreateControls();
+  } catch (...) {
+    // No window is left behind that points at an object never made.
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+    throw;
+  }
 }
 
 HFONT DialogWindow::Font(double points, bool bold) {
   const int hundredths = static_cast<int>(points * 100 + 0.5);
-  HFONT& font = fonts_[{hundredths, bold}];
-  if (font == nullptr) {
-    font = CreateFontW(-MulDiv(hundredths, dpi_, 7200), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE,
-                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, WideFromUtf8(kGridFont).c_str());
+  UniqueHfont& font = fonts_[{hundredths, bold}];
+  if (!font) {
+    font.Reset(CreateFontW(-MulDiv(hundredths, dpi_, 7200), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL,
+                           FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                           WideFromUtf8(kGridFont).c_str()));
   }
-  return font;
+  return font.Get();
 }
 
 void DialogWindow::FitClientArea() {
@@ -407,6 +437,7 @@ void DialogWindow::Run(Mainform& form) {
   }
   form_ = &form;
   ended_ = false;
+  running_ = true;
   Redraw();
   if (!centred_) {
     Centre();
@@ -433,6 +464,8 @@ void DialogWindow::Run(Mainform& form) {
   timerRunning_ = false;
   activationPending_ = false;
   ShowWindow(hwnd_, SW_HIDE);
+  running_ = false;
+  if (hwnd_ == nullptr) delete this;  // the window went while it was shown
 }
 
 void DialogWindow::Redraw() {
@@ -679,6 +712,15 @@ LRESULT CALLBACK DialogWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam,
   }
   auto* window = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (window == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    // The window goes (with its thread, or destroyed): so do the object and its fonts, and the
+    // thread's next show makes a new window.
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    window->hwnd_ = nullptr;
+    if (threadWindow == window) threadWindow = nullptr;
+    if (!window->running_) delete window;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
   // No exception crosses back into the system; a handler's own run-time errors are already
   // reported by the model, anything else is reported here.
   std::string cause;
@@ -699,12 +741,11 @@ LRESULT CALLBACK DialogWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam,
   return 0;
 }
 
-// The thread's window, created at its first show. Like the dialog model it is never destroyed;
-// the system takes it with its thread.
+// The thread's window, created at its first show and kept until the system takes it with its
+// thread.
 DialogWindow& ThreadWindow(HMODULE module) {
-  static thread_local DialogWindow* window = nullptr;
-  if (window == nullptr) window = new DialogWindow(module);
-  return *window;
+  if (threadWindow == nullptr) threadWindow = new DialogWindow(module);
+  return *threadWindow;
 }
 
 }  // namespace

@@ -23,17 +23,14 @@ std::wstring GuidText(REFGUID guid) {
   return text;
 }
 
-ClassesRoot::ClassesRoot(RegistryScope scope) : scope_(scope) {
+ClassesRoot::ClassesRoot(RegistryScope scope) {
   if (scope == RegistryScope::Machine) {
     key_ = HKEY_CLASSES_ROOT;
   } else if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Classes", 0, nullptr, 0,
-                             KEY_READ | KEY_WRITE, nullptr, &key_, nullptr) != ERROR_SUCCESS) {
-    key_ = nullptr;
+                             KEY_READ | KEY_WRITE, nullptr, user_.Put(),
+                             nullptr) == ERROR_SUCCESS) {
+    key_ = user_.Get();
   }
-}
-
-ClassesRoot::~ClassesRoot() {
-  if (scope_ == RegistryScope::User && key_ != nullptr) RegCloseKey(key_);
 }
 
 bool ParseInstallOptions(LPCWSTR options, RegistryScope& scope,
@@ -66,13 +63,13 @@ namespace {
 HRESULT SetValue(const ClassesRoot& root, const std::wstring& key, const wchar_t* name,
                  const std::wstring& value) {
   if (root.Get() == nullptr) return E_ACCESSDENIED;
-  HKEY handle = nullptr;
+  UniqueHkey handle;
   LONG status = RegCreateKeyExW(root.Get(), key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                &handle, nullptr);
+                                handle.Put(), nullptr);
   if (status == ERROR_SUCCESS) {
-    status = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                            static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(handle);
+    status =
+        RegSetValueExW(handle.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   }
   return HRESULT_FROM_WIN32(status);
 }
@@ -154,10 +151,8 @@ namespace {
 constexpr REGSAM kOtherView = sizeof(void*) == 8 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
 
 bool KeyExists(HKEY root, const std::wstring& path, REGSAM view) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
+  UniqueHkey key;
+  return RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, key.Put()) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -175,14 +170,13 @@ HRESULT UnregisterInprocClass(const ClassesRoot& root, REFCLSID clsid, const std
 
 HRESULT ClaimProgId(const ClassesRoot& root, const std::wstring& progId,
                     const std::wstring& description, REFCLSID clsid) {
-  HKEY machine = nullptr;
-  RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes", 0, KEY_READ, &machine);
+  UniqueHkey machine;
+  RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes", 0, KEY_READ, machine.Put());
   bool taken = false;
-  for (HKEY seen : {root.Get(), machine}) {
+  for (HKEY seen : {root.Get(), machine.Get()}) {
     CLSID named{};
     taken = taken || (ClassOfProgId(seen, progId, named) && !IsEqualCLSID(named, clsid));
   }
-  if (machine != nullptr) RegCloseKey(machine);
   if (taken) return HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS);
   return WriteProgId(root, progId, description, clsid);
 }
@@ -245,10 +239,10 @@ struct SavedKey {
 
 // Appends root\path and every key below it, in the registry view `view`, to saved.
 void SaveKeyTree(HKEY root, const std::wstring& path, REGSAM view, std::vector<SavedKey>& saved) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return;
+  UniqueHkey key;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ | view, key.Put()) != ERROR_SUCCESS) return;
   DWORD subkeys = 0, longestSubkey = 0, values = 0, longestName = 0, largestData = 0;
-  RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &longestSubkey, nullptr, &values,
+  RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subkeys, &longestSubkey, nullptr, &values,
                    &longestName, &largestData, nullptr, nullptr);
   SavedKey entry{path, {}};
   for (DWORD i = 0; i < values; ++i) {
@@ -257,7 +251,7 @@ void SaveKeyTree(HKEY root, const std::wstring& path, REGSAM view, std::vector<S
     DWORD nameLength = static_cast<DWORD>(name.size());
     DWORD size = static_cast<DWORD>(data.size());
     DWORD type = 0;
-    if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, data.data(), &size) ==
+    if (RegEnumValueW(key.Get(), i, name.data(), &nameLength, nullptr, &type, data.data(), &size) ==
         ERROR_SUCCESS) {
       data.resize(size);
       entry.values.push_back({std::wstring(name.data(), nameLength), type, std::move(data)});
@@ -268,28 +262,27 @@ void SaveKeyTree(HKEY root, const std::wstring& path, REGSAM view, std::vector<S
   for (DWORD i = 0; i < subkeys; ++i) {
     std::vector<wchar_t> name(longestSubkey + 1);
     DWORD length = static_cast<DWORD>(name.size());
-    if (RegEnumKeyExW(key, i, name.data(), &length, nullptr, nullptr, nullptr, nullptr) ==
+    if (RegEnumKeyExW(key.Get(), i, name.data(), &length, nullptr, nullptr, nullptr, nullptr) ==
         ERROR_SUCCESS) {
       names.emplace_back(name.data(), length);
     }
   }
-  RegCloseKey(key);
+  key.Reset();
   for (const std::wstring& name : names) SaveKeyTree(root, path + L"\\" + name, view, saved);
 }
 
 HRESULT RestoreKeys(HKEY root, const std::vector<SavedKey>& saved, REGSAM view) {
   for (const SavedKey& entry : saved) {
-    HKEY key = nullptr;
+    UniqueHkey key;
     LONG status = RegCreateKeyExW(root, entry.path.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view,
-                                  nullptr, &key, nullptr);
+                                  nullptr, key.Put(), nullptr);
     if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
     for (const SavedKey::Value& value : entry.values) {
       if (status == ERROR_SUCCESS) {
-        status = RegSetValueExW(key, value.name.c_str(), 0, value.type, value.data.data(),
+        status = RegSetValueExW(key.Get(), value.name.c_str(), 0, value.type, value.data.data(),
                                 static_cast<DWORD>(value.data.size()));
       }
     }
-    RegCloseKey(key);
     if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
   }
   return S_OK;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/CaughtException.h"
+#include "win/shell/ComHandles.h"
 
 namespace corvane::win {
 
@@ -25,7 +26,6 @@ enum class RegistryScope { Machine, User };
 class ClassesRoot {
  public:
   explicit ClassesRoot(RegistryScope scope);
-  ~ClassesRoot();
   ClassesRoot(const ClassesRoot&) = delete;
   ClassesRoot& operator=(const ClassesRoot&) = delete;
 
@@ -33,7 +33,7 @@ class ClassesRoot {
   HKEY Get() const { return key_; }
 
  private:
-  RegistryScope scope_;
+  UniqueHkey user_;  // the user's key, which the root owns; HKEY_CLASSES_ROOT is the system's
   HKEY key_ = nullptr;
 };
 
