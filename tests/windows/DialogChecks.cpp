@@ -28,12 +28,13 @@
 #include <vector>
 
 #include "Corvane_h.h"
+#include "dialog/Bindings.h"
 #include "tests/windows/Checks.h"
 #include "win/link/SystemDialogView.h"
 #include "win/shell/ComHandles.h"
 #include "win/shell/ComStrings.h"
 
-using corvane::win::DialogControlId;
+using corvane::DialogControlId;
 using corvane::win::kDialogWindowClass;
 using corvane::win::Utf8FromWide;
 using corvane::win::WideFromUtf8;
