@@ -132,6 +132,27 @@ TEST(SimulatedServer, OnlyTheOpenServerProgIdCreatesAServer) {
   EXPECT_EQ(f.Create("Excel.Application"), nullptr);
 }
 
+// Every field in both spellings and any letter case is one value; a tag that only resembles one
+// (another prefix, a RAWVAL without its parenthesis or its field, a field of another group)
+// is unknown.
+TEST(SimulatedServer, TagsNameTheirFieldInEitherSpellingAndAnyCase) {
+  Client c;
+  for (const char* tag :
+       {"MBAL.RL.SMBWELLDATA.IPRNUM", "mbal.rl.smbwelldata.iprnum",
+        "MBAL.RAWVAL(RL.SMBWELLDATA.IPRNUM)", "Mbal.RawVal(rl.SmbWellData.IprNum)"}) {
+    EXPECT_EQ(c.Set("MBAL.RL.SMBWELLDATA.IPRNUM", 0), 0);
+    EXPECT_EQ(c.Set(tag, 3), 0) << tag;
+    EXPECT_EQ(c.Get("MBAL.RAWVAL(RL.SMBWELLDATA.IPRNUM)"), "3") << tag;
+  }
+  for (const char* tag : {"MBAL.RL.SMBWELLDATA.IPRNU", "MBAL.RL.SMBWELLDATA.IPRNUMS",
+                          "MBAL.RAWVAL(RL.SMBWELLDATA.IPRNUM", "MBAL.RAWVAL(RL.)",
+                          "MBAL.RL.SMBRESDATA.IPRNUM", "MBAL.SMBWELLDATA.IPRNUM", "MBAL.RL.", ""}) {
+    EXPECT_EQ(c.Set(tag, 1), kErrorUnknownTag) << tag;
+    c.server->GetValue(tag);
+    EXPECT_EQ(c.server->GetLastError("MBAL"), kErrorUnknownTag) << tag;
+  }
+}
+
 TEST(SimulatedServer, DefaultModelNameFindsTheBuiltInSampleFromAnyFolder) {
   TempDir scratch;
   const fs::path before = fs::current_path();
