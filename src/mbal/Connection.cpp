@@ -171,6 +171,11 @@ void InitialiseLink(LinkState& link, DialogPort& dialog) {
   } catch (const RuntimeError&) {
     AddTextString(link, kLinkNotInitialised, "SIM");
   }
+  link.InflowTables.clear();
+  // A setting that could not be read is said once per initialisation; its default holds.
+  for (const std::string& problem : link.settings.problems) {
+    AddTextString(link, "WARNING : " + problem, "MESSAGE");
+  }
 }
 
 void SetInitialiseServer(LinkState& link, std::int16_t&, double&) {
