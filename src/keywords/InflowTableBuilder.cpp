@@ -330,6 +330,12 @@ void WarnOfLag(LinkState& link, const Build& build, const std::vector<RowValues>
   const double now = Along(pwfs, rates, pwf);
   const double change = std::abs(now - booked) / booked;
   if (!(change > kLagLimit)) return;
+  // The step that keeps the change within the limit, for a rate that changes exponentially
+  // (as a tank's does under a constant bottom-hole pressure); linearly when it falls to 0.
+  const double ratio = now / booked;
+  const double limit = ratio < 1.0 ? -std::log(1.0 - kLagLimit) : std::log(1.0 + kLagLimit);
+  const double shorter = ratio > 0.0 ? link.TimeInterval * limit / std::abs(std::log(ratio))
+                                     : link.TimeInterval * kLagLimit / change;
   const RegionalSettings& regional = *link.platform.regional;
   const auto rate = [&](double q) {
     return build.gasForm ? FormatPushNumber(regional, q / kGasRateDivisor, 3) + " MMscf/d"
@@ -340,7 +346,7 @@ void WarnOfLag(LinkState& link, const Build& build, const std::vector<RowValues>
                     rate(booked) + " over the last step, the new table gives " + rate(now) +
                     " at the same bottom-hole pressure (a change of " +
                     FormatPushNumber(regional, 100.0 * change, 0) + " %); steps of " +
-                    FormatPushNumber(regional, link.TimeInterval * kLagLimit / change, 1) +
+                    FormatPushNumber(regional, shorter, 1) +
                     " days or shorter keep the change within " +
                     FormatPushNumber(regional, 100.0 * kLagLimit, 0) + " %.",
                 "MESSAGE");
