@@ -54,7 +54,7 @@ StepMeans MeansOverStep(const RowOverStep& row, const StreamRatios& ratios,
   // The state: the drawdown D, the rate-days the tank has given U, and the integrals of the
   // rate and of what each ratio applies to. dD/dt = -k (f q(D) + Qo) + support, dU/dt =
   // f q(D) + Qo; the ratios move with U. The classical Runge-Kutta method, with substeps that
-  // keep k f q'(D) h below 0.5, is accurate to far better than the rates are read.
+  // keep k f q'(D) h below 1/8, is accurate to far better than the rates are read.
   struct State {
     double d = 0.0, u = 0.0, rate = 0.0, first = 0.0, second = 0.0;
   };
@@ -70,7 +70,7 @@ StepMeans MeansOverStep(const RowOverStep& row, const StreamRatios& ratios,
                  x.second + h * dx.second};
   };
   const double stiffness = k * f * (q.c1 + 2.0 * std::abs(q.c2) * row.drawdown);
-  const int substeps = std::clamp(static_cast<int>(std::ceil(2.0 * stiffness * days)), 16, 20000);
+  const int substeps = std::clamp(static_cast<int>(std::ceil(8.0 * stiffness * days)), 64, 20000);
   const double h = days / substeps;
   State x{row.drawdown, 0.0, 0.0, 0.0, 0.0};
   for (int n = 0; n < substeps; ++n) {
