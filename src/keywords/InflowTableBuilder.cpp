@@ -189,14 +189,15 @@ void AverageOverStep(LinkState& link, Build& build, std::vector<RowValues>& rows
   const double trialDays = kTrialShareOfStep * days;
   std::vector<std::size_t> order;
   order.push_back(strongestRow);
+  // Rows that give nothing now (the one at the static pressure) give nothing later either.
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (r != strongestRow) order.push_back(r);
+    if (r != strongestRow && rows[r].q > 0.0) order.push_back(r);
   }
   std::vector<double> fbhps;
   for (const std::size_t r : order) fbhps.push_back(rows[r].pi - kAtmosphericPressure);
   const TankProbe probe =
       ProbeTank(link, build.slot, StreamOf(build, strongest, trialDays), fbhps, RatiosOf(build));
-  std::vector<double> probedRates(rows.size());
+  std::vector<double> probedRates(rows.size(), 0.0);
   for (std::size_t n = 0; n < order.size(); ++n) probedRates[order[n]] = probe.probedRates[n];
 
   TankOverStep tank;
