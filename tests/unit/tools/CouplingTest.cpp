@@ -270,68 +270,24 @@ double OilAt(const std::vector<TankPoint>& fine, double days) {
   return at->oil;
 }
 
-// Two oil tanks described by their compressibility whose time constant (N ct / J) is about 25
-// days (straight line) and 60 days (Vogel, the tank at its bubble point).
-const char* const kStiffModel = R"([model]
-start-date = 2025-01-01
-[tank Line]
-type = oil
-pressure = 3000
-temperature = 200
-ooip = 25
-boi = 1.2
-ct = 1.5e-5
-rsi = 400
-bubble-point = 1500
-[tank Vogel]
-type = oil
-pressure = 3000
-temperature = 200
-ooip = 60
-boi = 1.2
-ct = 1.5e-5
-rsi = 600
-bubble-point = 3000
-[well L-1]
-type = oil-producer
-[layer L-1]
-tank = Line
-ipr = straight-line
-pi = 15
-[well V-1]
-type = oil-producer
-[layer V-1]
-tank = Vogel
-ipr = vogel
-pi = 15
-)";
-
-std::string StiffCase(const std::string& well, int steps, double days) {
-  std::ostringstream c;
-  c << "[case]\nmodel = stiff.mbi\nstart-date = 2025-01-01\nsteps = " << steps
-    << "\nstep-days = " << days << "\n[well " << well << "]\n[layer " << well
-    << "]\nwell = " << well << "\nfbhp = 1000\n";
-  return c.str();
-}
-
 struct StepCase {
   const char* name;
-  std::string model;           // a model file's name in the folder, or a sample's
   std::string coarse;          // the case at the usual steps
   std::string fine;            // the same at quarter-day steps
   double rateTolerance;        // each of the first three steps' mean oil rate; 0: not checked
   double cumulativeTolerance;  // each tank's cumulative oil at the end
 };
 
-std::string SampleCase(int steps, double days) {
-  const std::string sample = CORVANE_EXAMPLES_DIR "/cases/oil-field.case";
-  const io::InputText text = io::ReadInputFile(sample);
+// A sample case as it is, with its steps set and its model named by its full path.
+std::string ExampleCase(const std::string& name, int steps, double days) {
+  const io::InputText text = io::ReadInputFile(CORVANE_EXAMPLES_DIR "/cases/" + name + ".case");
   std::string c = *text.text;
   const auto set = [&](const std::string& key, const std::string& value) {
-    const std::size_t at = c.find(key + " = ");
+    const std::size_t at = c.find("\n" + key + " = ") + 1;
     c.replace(at, c.find('\n', at) - at, key + " = " + value);
   };
-  set("model", CORVANE_EXAMPLES_DIR "/models/oil-field.mbi");
+  const std::size_t model = c.find("model = ../models/");
+  c.replace(model, std::string("model = ../").size(), "model = " CORVANE_EXAMPLES_DIR "/");
   set("steps", std::to_string(steps));
   std::ostringstream d;
   d.precision(17);
@@ -345,18 +301,17 @@ std::string SampleCase(int steps, double days) {
 // one).
 TEST(Coupling, StepAveragedTablesKeepThePredictionOnTheFineStepOne) {
   const StepCase cases[] = {
-      {"stiff straight line, monthly", "stiff.mbi", StiffCase("L-1", 6, 30),
-       StiffCase("L-1", 720, 0.25), 0.05, 0.001},
-      {"stiff Vogel, quarterly", "stiff.mbi", StiffCase("V-1", 8, 90), StiffCase("V-1", 2880, 0.25),
-       0.10, 0.005},
+      {"stiff straight line, monthly", ExampleCase("stiff-line", 6, 30),
+       ExampleCase("stiff-line", 720, 0.25), 0.05, 0.001},
+      {"stiff Vogel, quarterly", ExampleCase("stiff-vogel", 8, 90),
+       ExampleCase("stiff-vogel", 2880, 0.25), 0.10, 0.005},
       // 30.4375 days are 128 steps of 0.2378 days.
-      {"oil-field sample, monthly", "", SampleCase(60, 30.4375), SampleCase(7680, 30.4375 / 128),
-       0.0, 0.0005},
+      {"oil-field sample, monthly", ExampleCase("oil-field", 60, 30.4375),
+       ExampleCase("oil-field", 7680, 30.4375 / 128), 0.0, 0.0005},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    dir.Write("stiff.mbi", kStiffModel);
     const auto play = [&](const char* mode, const std::string& text, const char* name) {
       const InflowTables tables(mode);
       const std::string path = dir.Write(std::string(name) + ".case", text);
@@ -390,9 +345,8 @@ TEST(Coupling, StepAveragedTablesKeepThePredictionOnTheFineStepOne) {
 // oil-field sample on its monthly steps in either mode.
 TEST(Coupling, TheLagWarningComesForStiffTanksAndNotForTheSample) {
   TempDir dir;
-  dir.Write("stiff.mbi", kStiffModel);
-  const std::string stiff = dir.Write("stiff.case", StiffCase("L-1", 3, 30));
-  const std::string sample = dir.Write("sample.case", SampleCase(60, 30.4375));
+  const std::string stiff = dir.Write("stiff.case", ExampleCase("stiff-line", 3, 30));
+  const std::string sample = dir.Write("sample.case", ExampleCase("oil-field", 60, 30.4375));
   const std::string results = (dir.dir / "any.mbr").string();
   const std::string plot = (dir.dir / "any.svg").string();
   const auto warnings = [&](const char* mode, const std::string& path) {
