@@ -46,10 +46,18 @@ struct TankDefinition {
   double waterViscosity = 0.5;         // cp
   // Gas tanks.
   double dewPoint = 0;  // psia; 0 = none given
+  // Condensate tanks (gas tanks that describe their condensate), 0 for dry gas: the gas
+  // equivalent of a stock-tank barrel of condensate, scf/stb, and the gravity of the well
+  // stream (the separator gas recombined with its condensate), air = 1.
+  double condensateGasEquivalent = 0;
+  double wellStreamGravity = 0;
   // Both.
   double gasGravity = 0.65;  // of the tank gas, or of the gas injected into an oil tank
   double bw = 1;             // water formation volume factor, rb/stb
   AquiferDefinition aquifer;
+
+  // The gravity the tank's z is taken at: the well stream's of a condensate tank.
+  double ZGasGravity() const { return wellStreamGravity > 0 ? wellStreamGravity : gasGravity; }
 };
 
 // The codes the server answers for a well's type.
@@ -110,6 +118,17 @@ ParseOutcome ParseModel(const std::string& text, const std::string& fileName,
                         const FileLoader& loader);
 // The same, with the files a model names looked up among the built-in samples.
 ParseOutcome ParseModel(const std::string& text, const std::string& fileName);
+
+struct ModelFileOutcome {
+  std::optional<ModelDefinition> model;
+  bool readable = false;  // the file's text was had: a failure is then in what it says
+  std::string error;      // ParseModel's error, or why there is no text
+};
+
+// Reads and parses the model file at path as the server's "MBAL.RL.INITIALISE" does: the PVT
+// tables it names stand beside it; a bare name that is no file may name a built-in sample,
+// whose tables are built in beside it.
+ModelFileOutcome LoadModelFile(const std::string& path);
 
 // Day numbers: 1 January 1900 is day 2, every later day adds 1.
 std::int32_t DayNumber(int year, int month, int day);

@@ -195,13 +195,28 @@ void AverageOverStep(LinkState& link, Build& build, std::vector<RowValues>& rows
   }
   std::vector<double> fbhps;
   for (const std::size_t r : order) fbhps.push_back(rows[r].pi - kAtmosphericPressure);
-  const TankProbe probe =
-      ProbeTank(link, build.slot, StreamOf(build, strongest, trialDays), fbhps, RatiosOf(build));
+  const TankProbe probe = ProbeTank(link, build.slot, build.ps,
+                                    StreamOf(build, strongest, trialDays), fbhps, RatiosOf(build));
+  // A tank that cannot take the trial keeps the rates of the start of the step this time.
+  if (!probe.answered) return;
   std::vector<double> probedRates(rows.size(), 0.0);
   for (std::size_t n = 0; n < order.size(); ++n) probedRates[order[n]] = probe.probedRates[n];
 
   TankOverStep tank;
-  tank.drawdownPerRateDay = std::abs(build.ps - probe.probedPressure) / (strongest.q * trialDays);
+  // Producing lowers the pressure and the drawdown with it; injecting raises the pressure and
+  // lowers the drawdown.
+  const double toward = build.injectionForm ? -1.0 : 1.0;
+  const double trialRateDays = probe.direction * strongest.q * trialDays;
+  tank.drawdownPerRateDay = std::abs(build.ps - probe.probedPressure) / std::abs(trialRateDays);
+  if (probe.farther > 1.0) {
+    // The answer over the first trial and over the rest of the farther one, each taken at its
+    // middle.
+    const double beyond = std::abs(probe.probedPressure - probe.fartherPressure) /
+                          ((probe.farther - 1.0) * std::abs(trialRateDays));
+    // The drawdown between the two middles moved by half the farther trial's pressure change.
+    const double moved = toward * 0.5 * (probe.fartherPressure - build.ps);
+    if (moved != 0.0) tank.answerChangePerPsi = (beyond - tank.drawdownPerRateDay) / moved;
+  }
   tank.flowingFraction = 1.0 - link.LayerDowntime.Get(build.slot, build.step);
   // The layers on the tank of the same kind, as their hosts booked them over the step before
   // (nothing before the first step): the others drain the tank meanwhile, and what all booked
@@ -221,31 +236,41 @@ void AverageOverStep(LinkState& link, Build& build, std::vector<RowValues>& rows
   }
   const InflowTableMemory& last = Remembered(link, build.slot);
   if (history && last.step == before && last.tank == probe.tank.tank) {
-    // Producing lowers the pressure, injecting raises it; the drawdown gains what the pressure
-    // did beyond what the bookings made it do.
-    const double toward = build.injectionForm ? -1.0 : 1.0;
-    // The bookings moved it as the tank answered over the step: between then and now.
-    const double answer = 0.5 * (last.drawdownPerRateDay + tank.drawdownPerRateDay);
-    const double beyond = (build.ps - last.ps) + toward * answer * bookedRateDays;
+    // The drawdown gains what the pressure did beyond what the bookings made it do.
+    // The bookings moved it as the tank answered over the step, as the probe then found.
+    TankOverStep then;
+    then.drawdownPerRateDay = last.drawdownPerRateDay;
+    then.answerChangePerPsi = last.answerChangePerPsi;
+    const double beyond = (build.ps - last.ps) + toward * DrawdownGiven(then, bookedRateDays);
     tank.support = toward * beyond / days;
   }
   InflowTableMemory& memory = Remembered(link, build.slot);
   memory.tank = probe.tank.tank;
   memory.drawdownPerRateDay = tank.drawdownPerRateDay;
+  memory.answerChangePerPsi = tank.answerChangePerPsi;
 
-  // The ratios move as the tank gives what the trial took.
-  const double trialRateDays = strongest.q * trialDays;
+  // The ratios move as the trial moved the tank: with its pressure (GOR, CGR), or with what it
+  // gave (water cut, WGR).
+  const double drawdownMoved = toward * (probe.probedPressure - build.ps);
+  const auto perPsi = [&](double probed, double start) {
+    return drawdownMoved != 0.0 ? (probed - start) / drawdownMoved : 0.0;
+  };
+  const auto perRateDay = [&](double probed, double start) {
+    return (probed - start) / trialRateDays;
+  };
   StreamRatios ratios;
   if (build.gasForm) {
-    const bool condensate = build.wellTypeCode == 5;
-    ratios.first = condensate ? build.cgr : build.wgr;
-    const double probed = NotNegative(condensate ? probe.probedFirst.cgr : probe.probedFirst.wgr);
-    ratios.firstPerRateDay = (probed - ratios.first) / trialRateDays;
+    if (build.wellTypeCode == 5) {
+      ratios.first = build.cgr;
+      ratios.firstPerPsi = perPsi(NotNegative(probe.probedFirst.cgr), build.cgr);
+    } else {
+      ratios.first = build.wgr;
+      ratios.firstPerRateDay = perRateDay(NotNegative(probe.probedFirst.wgr), build.wgr);
+    }
   } else {
-    const double gor = NotNegative(probe.probedFirst.gor);
     const double waterCut = std::clamp(probe.probedFirst.waterCutFraction, 0.0, 1.0);
-    ratios.firstPerRateDay = (waterCut - strongest.waterCut / kWaterCutFactor) / trialRateDays;
-    ratios.secondPerRateDay = (gor - strongest.gor) / trialRateDays;
+    ratios.firstPerRateDay = perRateDay(waterCut, strongest.waterCut / kWaterCutFactor);
+    ratios.secondPerPsi = perPsi(NotNegative(probe.probedFirst.gor), strongest.gor);
     ratios.secondOfRemainder = true;
   }
   // A gas table has one liquid ratio: that of the row nearest the pressure the host held last.

@@ -23,8 +23,9 @@ RateOfDrawdown FitRate(const RowOverStep& row) {
   const double q0 = row.rate;
   const double secant = q0 / d0;
   double slope = secant;
+  // The probed state lies on either side of the start: a trial given or taken back.
   const double span = d0 - row.probedDrawdown;
-  if (span > 0.0 && row.probedDrawdown > 0.0 && row.probedRate > 0.0) {
+  if (span != 0.0 && row.probedDrawdown > 0.0 && row.probedRate > 0.0) {
     slope = (q0 - row.probedRate) / span;
   }
   if (!(slope > 0.0)) slope = secant;
@@ -41,7 +42,30 @@ RateOfDrawdown FitRate(const RowOverStep& row) {
   return q;
 }
 
+// k(D): the tank's answer once the drawdown has moved from d0 to d, held to a quarter of its
+// answer at the start.
+double Answer(const TankOverStep& tank, double d0, double d) {
+  const double k = tank.drawdownPerRateDay;
+  return std::max(0.25 * k, k + tank.answerChangePerPsi * (d - d0));
+}
+
 }  // namespace
+
+double DrawdownGiven(const TankOverStep& tank, double rateDays) {
+  // dD/dU = -k(D) from D = 0, by the classical Runge-Kutta method.
+  constexpr int kSubsteps = 64;
+  const double h = rateDays / kSubsteps;
+  const auto slope = [&](double d) { return -Answer(tank, 0.0, d); };
+  double d = 0.0;
+  for (int n = 0; n < kSubsteps; ++n) {
+    const double k1 = slope(d);
+    const double k2 = slope(d + 0.5 * h * k1);
+    const double k3 = slope(d + 0.5 * h * k2);
+    const double k4 = slope(d + h * k3);
+    d += h / 6.0 * (k1 + 2.0 * k2 + 2.0 * k3 + k4);
+  }
+  return -d;
+}
 
 StepMeans MeansOverStep(const RowOverStep& row, const StreamRatios& ratios,
                         const TankOverStep& tank, double days) {
@@ -52,18 +76,21 @@ StepMeans MeansOverStep(const RowOverStep& row, const StreamRatios& ratios,
   const double f = std::max(tank.flowingFraction, 0.0);
   const double qo = std::max(0.0, tank.othersRate);
   // The state: the drawdown D, the rate-days the tank has given U, and the integrals of the
-  // rate and of what each ratio applies to. dD/dt = -k (f q(D) + Qo) + support, dU/dt =
-  // f q(D) + Qo; the ratios move with U. The classical Runge-Kutta method, with substeps that
+  // rate and of what each ratio applies to. dD/dt = -k(D) (f q(D) + Qo) + support, dU/dt =
+  // f q(D) + Qo; the ratios move with D or U. The classical Runge-Kutta method, with substeps that
   // keep k f q'(D) h below 1/8, is accurate to far better than the rates are read.
   struct State {
     double d = 0.0, u = 0.0, rate = 0.0, first = 0.0, second = 0.0;
   };
   const auto slope = [&](const State& x) {
     const double qd = q(x.d);
-    const double first = ratios.first + ratios.firstPerRateDay * x.u;
-    const double second = ratios.second + ratios.secondPerRateDay * x.u;
+    const double moved = x.d - row.drawdown;
+    const double first = ratios.first + ratios.firstPerPsi * moved + ratios.firstPerRateDay * x.u;
+    const double second =
+        ratios.second + ratios.secondPerPsi * moved + ratios.secondPerRateDay * x.u;
     const double base = ratios.secondOfRemainder ? qd * (1.0 - first) : qd;
-    return State{-k * (f * qd + qo) + tank.support, f * qd + qo, qd, qd * first, base * second};
+    return State{-Answer(tank, row.drawdown, x.d) * (f * qd + qo) + tank.support, f * qd + qo, qd,
+                 qd * first, base * second};
   };
   const auto step = [](const State& x, const State& dx, double h) {
     return State{x.d + h * dx.d, x.u + h * dx.u, x.rate + h * dx.rate, x.first + h * dx.first,

@@ -8,8 +8,8 @@ namespace corvane {
 struct RowOverStep {
   double drawdown = 0.0;        // at the start of the step
   double rate = 0.0;            // at the start of the step
-  double probedDrawdown = 0.0;  // with the probe's trial volume booked
-  double probedRate = 0.0;      // with the probe's trial volume booked
+  double probedDrawdown = 0.0;  // with the probe's trial volume booked (or taken back)
+  double probedRate = 0.0;      // the same
 };
 
 // How the tank behind the layer answers what flows: the drawdown lost per unit of rate flowing
@@ -18,6 +18,10 @@ struct RowOverStep {
 // the step during which the layer flows.
 struct TankOverStep {
   double drawdownPerRateDay = 0.0;
+  // How that answer changes per psi the drawdown has changed since the start of the step (a
+  // black-oil tank below its bubble point answers less as its pressure falls and its gas
+  // expands).
+  double answerChangePerPsi = 0.0;
   double othersRate = 0.0;
   double flowingFraction = 1.0;
   // The drawdown gained per day from what no booking accounts for (an aquifer's influx, for
@@ -25,13 +29,21 @@ struct TankOverStep {
   double support = 0.0;
 };
 
+// The drawdown the tank loses while it gives rate-days (dD/dU = -k(D) above).
+double DrawdownGiven(const TankOverStep& tank, double rateDays);
+
 // Two ratios that travel with a row's rate (an oil layer's water cut, as a fraction of the
-// liquid, and its GOR; a gas layer's CGR and WGR): at the start of the step, and their change
-// per rate-day that the tank gives (read by the probe).
+// liquid, and its GOR; a gas layer's CGR or WGR): at the start of the step, and how they change
+// as the tank moves (read by the probe): per psi the drawdown changes, for what the tank's
+// pressure sets (gas from solution, condensate below the dew point), or per rate-day the tank
+// gives, for what its produced volumes set (the water's rise). For a tank of constant
+// compressibility and no support the two are the same.
 struct StreamRatios {
   double first = 0.0;
   double second = 0.0;
+  double firstPerPsi = 0.0;
   double firstPerRateDay = 0.0;
+  double secondPerPsi = 0.0;
   double secondPerRateDay = 0.0;
   // The second applies to what the first leaves (an oil layer's GOR to the oil, the liquid
   // less its water), not to the whole rate.
@@ -39,7 +51,8 @@ struct StreamRatios {
 };
 
 // The mean rate of the row over a step of days: the rate while the layer flows as the drawdown
-// shrinks by what the layer and the others take (dD/dt = -k (f q(D) + Qo) + support). q(D) is the
+// shrinks by what the layer and the others take (dD/dt = -k(D) (f q(D) + Qo) + support, with
+// k(D) = k + c (D - D0), never below k / 4). q(D) is the
 // quadratic through q(0) = 0 and the row's rate at the start, with the slope between the start
 // and the probed state (the secant when that slope is unknown; the tangent alone when no such
 // quadratic stays above 0); it is exact for a constant productivity index.

@@ -97,6 +97,12 @@ void OSDoCommand(LinkState& link, const std::string& command) {
   ReportServerFailure(link, code);
 }
 
+bool OSTryCommand(LinkState& link, const std::string& command) {
+  if (!Usable(link)) return false;
+  return CallServer(link, [&command](OpenServer& server) { return server.DoCommand(command); }) <=
+         0;
+}
+
 void OSSetValue(LinkState& link, const std::string& tag, std::int16_t value) {
   SetServerValue(link, tag, value);
 }

@@ -26,7 +26,9 @@ TankCumulatives ReadTankCumulatives(LinkState& link, const TankOfLayer& tank) {
   return cum;
 }
 
-void WriteTankCumulatives(LinkState& link, const TankOfLayer& tank, const TankCumulatives& cum) {
+namespace {
+
+void StageTankCumulatives(LinkState& link, const TankOfLayer& tank, const TankCumulatives& cum) {
   OSSetValue(link, smbresdata::Handle, tank.handle);
   OSSetValue(link, smbresdata::Command, kWriteCumulatives);
   OSSetValue(link, smbresdata::TankNum, tank.tank);
@@ -37,7 +39,18 @@ void WriteTankCumulatives(LinkState& link, const TankOfLayer& tank, const TankCu
   OSSetValue(link, smbresdata::CumGas, cum.gas);
   OSSetValue(link, smbresdata::CumOil, cum.oil);
   OSSetValue(link, smbresdata::CumWat, cum.water);
+}
+
+}  // namespace
+
+void WriteTankCumulatives(LinkState& link, const TankOfLayer& tank, const TankCumulatives& cum) {
+  StageTankCumulatives(link, tank, cum);
   OSDoCommand(link, command::ResCalc);
+}
+
+bool TryTankCumulatives(LinkState& link, const TankOfLayer& tank, const TankCumulatives& cum) {
+  StageTankCumulatives(link, tank, cum);
+  return OSTryCommand(link, command::ResCalc);
 }
 
 }  // namespace corvane

@@ -30,4 +30,8 @@ TankCumulatives ReadTankCumulatives(LinkState& link, const TankOfLayer& tank);
 // Writes the five cumulatives into the tank and has MBAL recalculate it (RESCALC 9).
 void WriteTankCumulatives(LinkState& link, const TankOfLayer& tank, const TankCumulatives& cum);
 
+// The same as a question: false when MBAL refuses the cumulatives (a state the tank cannot be
+// in), which then leaves the tank as it was and the server in use.
+bool TryTankCumulatives(LinkState& link, const TankOfLayer& tank, const TankCumulatives& cum);
+
 }  // namespace corvane

@@ -26,9 +26,12 @@ struct InflowTableMemory {
   bool injection = false;
   std::int16_t tank = 0;  // the tank behind the layer, once a probe has read it; 0 unknown
   double ps = 0.0;        // the tank pressure the table was built at, psia
-  double drawdownPerRateDay = 0.0;  // what the probe found the tank to do then (step-average)
-  std::vector<double> pwf;          // the rows' bottom-hole pressures, psia, rows 10 to 1
-  std::vector<double> rate;         // the rows' rates, stb/d (scf/d for gas), rows 10 to 1
+  // What the probe found the tank to do then (step-average): psi per rate-day, and its change
+  // per psi of drawdown.
+  double drawdownPerRateDay = 0.0;
+  double answerChangePerPsi = 0.0;
+  std::vector<double> pwf;   // the rows' bottom-hole pressures, psia, rows 10 to 1
+  std::vector<double> rate;  // the rows' rates, stb/d (scf/d for gas), rows 10 to 1
 };
 
 // The one record of everything the link knows, one per host thread. Counts and settings are 0

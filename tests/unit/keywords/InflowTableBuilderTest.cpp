@@ -527,17 +527,41 @@ TEST(CreatePushStrings, StepAverageProbesTheTankAndGivesItBackWhatItHad) {
   for (const std::string& call : sent) {
     if (call.rfind("set MBAL.RAWVAL(RL.SMBRESDATA.CUM", 0) == 0) written.push_back(call);
   }
-  // The trial, then what the tank had; the strongest row (row 10) flows water alone.
-  ASSERT_EQ(written.size(), 10u);
-  EXPECT_EQ(written[3], "set MBAL.RAWVAL(RL.SMBRESDATA.CUMOIL) f64 1.25");
-  EXPECT_NE(written[4], "set MBAL.RAWVAL(RL.SMBRESDATA.CUMWAT) f64 0.5");
-  EXPECT_EQ(written[8], "set MBAL.RAWVAL(RL.SMBRESDATA.CUMOIL) f64 1.25");
-  EXPECT_EQ(written[9], "set MBAL.RAWVAL(RL.SMBRESDATA.CUMWAT) f64 0.5");
+  // The trial, a farther one, then what the tank had; the strongest row (row 10) flows water
+  // alone.
+  ASSERT_EQ(written.size(), 15u);
+  for (const std::size_t trial : {0u, 5u}) {
+    EXPECT_EQ(written[trial + 3], "set MBAL.RAWVAL(RL.SMBRESDATA.CUMOIL) f64 1.25");
+    EXPECT_NE(written[trial + 4], "set MBAL.RAWVAL(RL.SMBRESDATA.CUMWAT) f64 0.5");
+  }
+  EXPECT_NE(written[4], written[9]);
+  EXPECT_EQ(written[13], "set MBAL.RAWVAL(RL.SMBRESDATA.CUMOIL) f64 1.25");
+  EXPECT_EQ(written[14], "set MBAL.RAWVAL(RL.SMBRESDATA.CUMWAT) f64 0.5");
   EXPECT_EQ(sent.back(), "do MBAL.RL.RESCALC");
   const Strings lines = Lines(f.link);
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[1].find(" IFPTAB 10  900.000 stb/d"), std::string::npos);
   EXPECT_NE(lines[10].find(" IFPTAB 1  .000 stb/d .000 psi"), std::string::npos);
+}
+
+// A trial the tank cannot take is an answer, not a failure: the server stays in use, the tank
+// gets back what it had, and the rows keep the rates of the start of the step.
+TEST(CreatePushStrings, AProbeTheTankRefusesLeavesTheStartRates) {
+  FakeLink f;
+  Prepare(f);
+  f.link.settings.inflowTables = InflowTableMode::StepAverage;
+  f.link.TimeInterval = 30.0;
+  f.server.commands["MBAL.RL.RESCALC"] = {0, 217, 0};  // read, trial refused, give back
+  f.server.Answer("MBAL.RL.SMBWELLDATA.QTOT",
+                  {"900", "800", "700", "600", "500", "400", "300", "200", "100", "0"});
+  EXPECT_EQ(Build(f), 0);
+  EXPECT_NE(f.link.ServerActive, 0);
+  EXPECT_EQ(f.link.NumTextStrings, 0);
+  const Strings lines = Lines(f.link);
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_NE(lines[1].find(" IFPTAB 10  900.000 stb/d"), std::string::npos);
+  const Strings sent = f.server.Traffic();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "do MBAL.RL.RESCALC"), 3);
 }
 
 }  // namespace

@@ -58,12 +58,12 @@ TEST(MeansOverStep, WeighTheRatiosByWhatTheyApplyTo) {
   row.probedRate = 9900.0;
   TankOverStep tank;
   tank.drawdownPerRateDay = 1e-3;
-  StreamRatios fixed{0.2, 500.0, 0.0, 0.0, true};
+  StreamRatios fixed{0.2, 500.0, 0.0, 0.0, 0.0, 0.0, true};
   const StepMeans still = MeansOverStep(row, fixed, tank, 30.0);
   EXPECT_NEAR(still.first, 0.2, 1e-12);
   EXPECT_NEAR(still.second, 500.0, 1e-9);
   // A water cut that rises by 1e-6 per rate-day: its mean lies between the start and the end.
-  StreamRatios rising{0.2, 500.0, 1e-6, 0.0, true};
+  StreamRatios rising{0.2, 500.0, 0.0, 1e-6, 0.0, 0.0, true};
   const StepMeans moving = MeansOverStep(row, rising, tank, 30.0);
   const double given = moving.rate * 30.0;
   EXPECT_GT(moving.first, 0.2);

@@ -88,10 +88,10 @@ Outcome RunKeepingBlocks(const std::vector<std::string>& args) {
   return o;
 }
 
-// A big gas tank and two oil tanks (one saturated), with a layer of each inflow relation the
-// simulated server knows: back-pressure producers of n from 0.5 to 1 with an open flow of
-// 50 MMscf/d at 3000 psia, a gas injector, straight-line and Vogel oil producers (the tank at
-// and above its bubble point) and a water injector.
+// A big gas tank and two oil tanks (one a black oil at its bubble point), with a layer of each
+// inflow relation the simulated server knows: back-pressure producers of n from 0.5 to 1 with an
+// open flow of 50 MMscf/d at 3000 psia, a gas injector, straight-line and Vogel oil producers (the
+// tank at and above its bubble point) and a water injector.
 const char* const kRelationsModel = R"([model]
 start-date = 2025-01-01
 [tank Gas]
@@ -112,8 +112,7 @@ type = oil
 pressure = 3000
 temperature = 200
 ooip = 1e5
-boi = 1.2
-ct = 1.5e-5
+api = 35
 bubble-point = 3000
 [well G50]
 type = gas-producer

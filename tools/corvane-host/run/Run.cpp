@@ -7,6 +7,7 @@
 
 #include "core/Text.h"
 #include "corvane-host/run/CaseFile.h"
+#include "corvane-host/run/ModelFacts.h"
 #include "corvane-host/run/Prediction.h"
 #include "corvane-host/run/RunSummary.h"
 #include "corvane-host/run/StepLengthCheck.h"
@@ -21,8 +22,9 @@ namespace {
 // --refine K: the case again with its step halved 1 to K times, each run's results file beside
 // the case's own (NAME-refine-J.mbr), then the step length report. The runs print nothing but
 // the report; the status is the worst of theirs.
-int RefineSteps(const Case& c, const PredictionFiles& files, const CommandLine& options,
-                const DoorMaker& makeDoor, std::ostream& out, std::ostream& err) {
+int RefineSteps(const Case& c, const PredictionFiles& files, const ModelFacts& facts,
+                const CommandLine& options, const DoorMaker& makeDoor, std::ostream& out,
+                std::ostream& err) {
   namespace fs = std::filesystem;
   const auto resultsText = [](const std::string& path) {
     const io::InputText text = io::ReadInputFile(path);
@@ -52,8 +54,8 @@ int RefineSteps(const Case& c, const PredictionFiles& files, const CommandLine& 
         makeDoor(CountingFactory(MakeServerFactory(options.server, out), stats));
     std::ostringstream ignored;
     std::ostringstream ignoredErr;
-    status = std::max(status,
-                      PlayPrediction(finer, finerFiles, quiet, *door, *stats, ignored, ignoredErr));
+    status = std::max(status, PlayPrediction(finer, finerFiles, facts, quiet, *door, *stats,
+                                             ignored, ignoredErr));
     stepDays.push_back(finer.stepDays);
     ends.push_back(TankEnds(resultsText(finerFiles.results)));
   }
@@ -94,6 +96,17 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
     err << ErrorLine(model.error);
     return 2;
   }
+  // The simulated server reads the model only when the prediction initialises it: read it
+  // first, so that what is wrong in it, or in the case against it, is said before anything runs.
+  ModelFacts facts;
+  if (options->server.kind == ServerOptions::Kind::Sim) {
+    facts = ReadModelFacts(c, options->input, *model.path);
+    if (facts.error) {
+      err << ErrorLine(*facts.error);
+      return 2;
+    }
+    for (const std::string& warning : facts.warnings) err << ErrorLine(warning);
+  }
   namespace fs = std::filesystem;
   const fs::path casePath(options->input);
   const std::string stem = casePath.stem().string();
@@ -118,8 +131,10 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   };
   files.results = output(options->results, c.results, ".mbr");
   files.plot = output(options->plot, c.plot, ".svg");
+  // Another run may make the folder at the same moment: only a folder still missing afterwards
+  // is an error.
   std::error_code ec;
-  if (defaulted && !fs::is_directory(outputFolder) && !fs::create_directory(outputFolder, ec)) {
+  if (defaulted && (fs::create_directory(outputFolder, ec), !fs::is_directory(outputFolder))) {
     err << ErrorLine(outputFolder.string() + ": cannot create the output folder (" + ec.message() +
                      ")");
     return 1;
@@ -127,9 +142,9 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   files.caseName = stem;
   out << "Case " << TerminalText(options->input) << ": model " << TerminalText(files.model) << ", "
       << c.steps << " steps of " << c.stepDays << " days from " << c.startDate << ".\n";
-  const int status = PlayPrediction(c, files, *options, *door, *stats, out, err);
+  const int status = PlayPrediction(c, files, facts, *options, *door, *stats, out, err);
   if (options->refine == 0) return status;
-  return std::max(status, RefineSteps(c, files, *options, makeDoor, out, err));
+  return std::max(status, RefineSteps(c, files, facts, *options, makeDoor, out, err));
 }
 
 }  // namespace corvane::host
