@@ -175,6 +175,73 @@ double BookedRate(const LinkState& link, std::int16_t layer, std::int16_t step, 
 // what the tank can give, and large enough that the pressure it moves reads clearly.
 constexpr double kTrialShareOfStep = 0.01;
 
+// The drawdown's change per psi the tank's pressure changes: a producer's drawdown is the tank
+// pressure less the row's, an injector's the row's less the tank's.
+double Toward(const Build& build) {
+  return build.injectionForm ? -1.0 : 1.0;
+}
+
+// How the rows' ratios move over the step, as the probe's trial moved them: with the tank's
+// pressure (GOR, CGR) or with what it gave (water cut, WGR).
+StreamRatios RatiosFromProbe(const Build& build, const RowValues& strongest, const TankProbe& probe,
+                             double trialRateDays) {
+  const double drawdownMoved = Toward(build) * (probe.probedPressure - build.ps);
+  const auto perPsi = [&](double probed, double start) {
+    return drawdownMoved != 0.0 ? (probed - start) / drawdownMoved : 0.0;
+  };
+  const auto perRateDay = [&](double probed, double start) {
+    return (probed - start) / trialRateDays;
+  };
+  StreamRatios ratios;
+  if (build.gasForm) {
+    if (build.wellTypeCode == 5) {
+      ratios.first = build.cgr;
+      ratios.firstPerPsi = perPsi(NotNegative(probe.probedFirst.cgr), build.cgr);
+    } else {
+      ratios.first = build.wgr;
+      ratios.firstPerRateDay = perRateDay(NotNegative(probe.probedFirst.wgr), build.wgr);
+    }
+  } else {
+    const double waterCut = std::clamp(probe.probedFirst.waterCutFraction, 0.0, 1.0);
+    ratios.firstPerRateDay = perRateDay(waterCut, strongest.waterCut / kWaterCutFactor);
+    ratios.secondPerPsi = perPsi(NotNegative(probe.probedFirst.gor), strongest.gor);
+    ratios.secondOfRemainder = true;
+  }
+  return ratios;
+}
+
+// What else moves the tank over the step: the other layers on it of the same kind, as their
+// hosts booked them over the step before (nothing before the first step), and, compared with
+// what all of them booked, what the pressure did beyond it (an aquifer, layers of the other kind).
+void AllowForTheRestOfTheTank(LinkState& link, const Build& build, std::int16_t tankNumber,
+                              TankOverStep& tank) {
+  const double days = link.TimeInterval;
+  const bool history = build.step >= 2;
+  const std::int16_t before = history ? static_cast<std::int16_t>(build.step - 1) : 0;
+  double bookedRateDays = 0.0;
+  for (std::size_t s = 1; s < link.InflowTables.size(); ++s) {
+    const InflowTableMemory& other = link.InflowTables[s];
+    const auto slot = static_cast<std::int16_t>(s);
+    if (other.tank != tankNumber || other.tank == 0 || slot > link.NumHostLayers) continue;
+    if (other.gas != build.gasForm || other.injection != build.injectionForm) continue;
+    const double rate = (1.0 - link.LayerDowntime.Get(slot, before)) *
+                        BookedRate(link, slot, before, other.gas, other.injection);
+    bookedRateDays += rate * link.TimeInterval;
+    if (slot != build.slot) tank.othersRate += rate;
+  }
+  const InflowTableMemory& last = Remembered(link, build.slot);
+  if (history && last.step == before && last.tank == tankNumber) {
+    // The drawdown gains what the pressure did beyond what the bookings made it do.
+    // The bookings moved it as the tank answered over the step, as the probe then found.
+    TankOverStep then;
+    then.drawdownPerRateDay = last.drawdownPerRateDay;
+    then.answerChangePerPsi = last.answerChangePerPsi;
+    const double beyond =
+        (build.ps - last.ps) + Toward(build) * DrawdownGiven(then, bookedRateDays);
+    tank.support = Toward(build) * beyond / days;
+  }
+}
+
 // Replaces each row's rate by its mean over the coming step of TimeInterval days, with the tank
 // pressure moving as the row's own rate and the other layers on the tank drain it. What the
 // tank does is read with one probe: a trial volume of the layer's own stream booked, the
@@ -203,9 +270,6 @@ void AverageOverStep(LinkState& link, Build& build, std::vector<RowValues>& rows
   for (std::size_t n = 0; n < order.size(); ++n) probedRates[order[n]] = probe.probedRates[n];
 
   TankOverStep tank;
-  // Producing lowers the pressure and the drawdown with it; injecting raises the pressure and
-  // lowers the drawdown.
-  const double toward = build.injectionForm ? -1.0 : 1.0;
   const double trialRateDays = probe.direction * strongest.q * trialDays;
   tank.drawdownPerRateDay = std::abs(build.ps - probe.probedPressure) / std::abs(trialRateDays);
   if (probe.farther > 1.0) {
@@ -214,67 +278,20 @@ void AverageOverStep(LinkState& link, Build& build, std::vector<RowValues>& rows
     const double beyond = std::abs(probe.probedPressure - probe.fartherPressure) /
                           ((probe.farther - 1.0) * std::abs(trialRateDays));
     // The drawdown between the two middles moved by half the farther trial's pressure change.
-    const double moved = toward * 0.5 * (probe.fartherPressure - build.ps);
+    const double moved = Toward(build) * 0.5 * (probe.fartherPressure - build.ps);
     if (moved != 0.0) tank.answerChangePerPsi = (beyond - tank.drawdownPerRateDay) / moved;
   }
   tank.flowingFraction = 1.0 - link.LayerDowntime.Get(build.slot, build.step);
-  // The layers on the tank of the same kind, as their hosts booked them over the step before
-  // (nothing before the first step): the others drain the tank meanwhile, and what all booked
-  // against what the pressure did tells what else moved it.
-  const bool history = build.step >= 2;
-  const std::int16_t before = history ? static_cast<std::int16_t>(build.step - 1) : 0;
-  double bookedRateDays = 0.0;
-  for (std::size_t s = 1; s < link.InflowTables.size(); ++s) {
-    const InflowTableMemory& other = link.InflowTables[s];
-    const auto slot = static_cast<std::int16_t>(s);
-    if (other.tank != probe.tank.tank || other.tank == 0 || slot > link.NumHostLayers) continue;
-    if (other.gas != build.gasForm || other.injection != build.injectionForm) continue;
-    const double rate = (1.0 - link.LayerDowntime.Get(slot, before)) *
-                        BookedRate(link, slot, before, other.gas, other.injection);
-    bookedRateDays += rate * link.TimeInterval;
-    if (slot != build.slot) tank.othersRate += rate;
-  }
-  const InflowTableMemory& last = Remembered(link, build.slot);
-  if (history && last.step == before && last.tank == probe.tank.tank) {
-    // The drawdown gains what the pressure did beyond what the bookings made it do.
-    // The bookings moved it as the tank answered over the step, as the probe then found.
-    TankOverStep then;
-    then.drawdownPerRateDay = last.drawdownPerRateDay;
-    then.answerChangePerPsi = last.answerChangePerPsi;
-    const double beyond = (build.ps - last.ps) + toward * DrawdownGiven(then, bookedRateDays);
-    tank.support = toward * beyond / days;
-  }
+  AllowForTheRestOfTheTank(link, build, probe.tank.tank, tank);
   InflowTableMemory& memory = Remembered(link, build.slot);
   memory.tank = probe.tank.tank;
   memory.drawdownPerRateDay = tank.drawdownPerRateDay;
   memory.answerChangePerPsi = tank.answerChangePerPsi;
 
-  // The ratios move as the trial moved the tank: with its pressure (GOR, CGR), or with what it
-  // gave (water cut, WGR).
-  const double drawdownMoved = toward * (probe.probedPressure - build.ps);
-  const auto perPsi = [&](double probed, double start) {
-    return drawdownMoved != 0.0 ? (probed - start) / drawdownMoved : 0.0;
-  };
-  const auto perRateDay = [&](double probed, double start) {
-    return (probed - start) / trialRateDays;
-  };
-  StreamRatios ratios;
-  if (build.gasForm) {
-    if (build.wellTypeCode == 5) {
-      ratios.first = build.cgr;
-      ratios.firstPerPsi = perPsi(NotNegative(probe.probedFirst.cgr), build.cgr);
-    } else {
-      ratios.first = build.wgr;
-      ratios.firstPerRateDay = perRateDay(NotNegative(probe.probedFirst.wgr), build.wgr);
-    }
-  } else {
-    const double waterCut = std::clamp(probe.probedFirst.waterCutFraction, 0.0, 1.0);
-    ratios.firstPerRateDay = perRateDay(waterCut, strongest.waterCut / kWaterCutFactor);
-    ratios.secondPerPsi = perPsi(NotNegative(probe.probedFirst.gor), strongest.gor);
-    ratios.secondOfRemainder = true;
-  }
+  StreamRatios ratios = RatiosFromProbe(build, strongest, probe, trialRateDays);
   // A gas table has one liquid ratio: that of the row nearest the pressure the host held last.
-  const double held = history ? link.LayerFlowPressure.Get(build.slot, before) : 0.0;
+  const double held =
+      build.step >= 2 ? link.LayerFlowPressure.Get(build.slot, ToInt16(build.step - 1L)) : 0.0;
   std::size_t ratioRow = strongestRow;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (held > 0.0 && rows[r].q > 0.0 &&
