@@ -6,6 +6,7 @@
 #include "corvane-host/CommandLine.h"
 #include "corvane-host/SessionScript.h"
 #include "corvane-host/TextFormat.h"
+#include "corvane-host/UnknownNames.h"
 #include "interface/CallText.h"
 #include "interface/CorvaneInterface.h"
 
@@ -132,7 +133,8 @@ int ReplayMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, 
 
   if (!options->record.empty()) RecordInto(options->record);
   // A server script or a COM server that cannot be had ends the command in HostMain.
-  const std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out));
+  std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out));
+  if (options->server.trace) door = MarkingUnknownNames(std::move(door), out);
 
   std::string line;
   for (long lineNumber = 1; std::getline(in, line); ++lineNumber) {

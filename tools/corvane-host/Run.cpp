@@ -10,6 +10,7 @@
 #include "corvane-host/RunSummary.h"
 #include "corvane-host/ServerChoice.h"
 #include "corvane-host/TextFormat.h"
+#include "corvane-host/UnknownNames.h"
 
 namespace corvane::host {
 
@@ -44,8 +45,9 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   if (!options->record.empty()) RecordInto(options->record);
   auto stats = std::make_shared<ServerStats>();
   // A server script or a COM server that cannot be had ends the command in HostMain.
-  const std::unique_ptr<LinkDoor> door =
+  std::unique_ptr<LinkDoor> door =
       makeDoor(CountingFactory(MakeServerFactory(options->server, out), stats));
+  if (options->server.trace) door = MarkingUnknownNames(std::move(door), out);
 
   PredictionFiles files;
   files.model = *model.path;
