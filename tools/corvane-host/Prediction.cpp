@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "core/Calendar.h"
 #include "core/Text.h"
 #include "corvane-host/LayerRates.h"
 #include "corvane-host/LinkMessages.h"
@@ -15,6 +16,8 @@
 #include "corvane-host/PushBlock.h"
 #include "corvane-host/StepTable.h"
 #include "corvane-host/TextFormat.h"
+#include "platform/RegionalSettings.h"
+#include "sim/SimulatedServer.h"
 
 namespace corvane::host {
 
@@ -122,6 +125,8 @@ class Prediction {
       host_.SetNum("ABORTLEVEL", 0);
       times_.clear();
       rows_.clear();
+      failed_.clear();
+      stoppedRow_.reset();
       stopped = Attempt();
       saved_ = Finish(!stopped || stopped->status != 2);
     }
@@ -129,6 +134,7 @@ class Prediction {
     if (!saved_ && status == 0) status = 3;
     if (stopped) out_ << "The prediction stopped early: " << stopped->why << ".\n";
     WritePlot();
+    WriteTable();
     Summary();
     return status;
   }
@@ -254,8 +260,19 @@ class Prediction {
 
   std::string Label(std::size_t i) const { return LayerLabel(case_, i); }
 
-  // Step t of the prediction; step steps + 1 only books the last step and reads the tanks.
+  // Step t of the prediction; step steps + 1 only books the last step and reads the tanks. A
+  // step that stops the prediction is kept, as far as it came, for the CSV table.
   void Step(int t) {
+    std::vector<LayerStep> row(case_.layers.size());
+    try {
+      PlayStep(t, row);
+    } catch (const Stopped&) {
+      if (!files_.table.empty()) stoppedRow_ = row;
+      throw;
+    }
+  }
+
+  void PlayStep(int t, std::vector<LayerStep>& row) {
     const bool closing = t == case_.steps + 1;
     const std::vector<CaseLayer>& layers = case_.layers;
     host_.SetNum("CURRENTTIMESTEP", t);
@@ -275,7 +292,6 @@ class Prediction {
       host_.SetNum("DOWNTIME", static_cast<int>(w) + 1, case_.wells[w].downtime);
     }
     host_.SetNum("RESETWELLSTATICPRESSURE");
-    std::vector<LayerStep> row(layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {
       if (linked_[i]) row[i] = BuildAndChoose(i, closing);
       const int n = static_cast<int>(i) + 1;
@@ -289,6 +305,8 @@ class Prediction {
     rows_.push_back(row);
     PrintTableRow(out_, t, days, row, linked_, closing);
     Messages("step " + std::to_string(t));
+    // Read only for the CSV table, so that a run without it makes the calls it always made.
+    if (!files_.table.empty()) failed_.push_back(host_.GetCount("ABORTLEVEL") == 1);
     const int every = std::max(1, case_.steps / 10);
     if (!options_.quiet && (closing || (t % every == 0 && t < case_.steps))) {
       err_ << "corvane-host run: step " << std::min(t, case_.steps) << " of " << case_.steps
@@ -374,6 +392,55 @@ class Prediction {
     }
   }
 
+  void WriteTable() {
+    if (files_.table.empty()) return;
+    std::ofstream file(files_.table, std::ios::binary | std::ios::trunc);
+    TableContext context = TableContextOfModel();
+    context.failed = failed_;
+    std::vector<std::vector<LayerStep>> rows = rows_;
+    if (stoppedRow_) {
+      rows.push_back(*stoppedRow_);
+      context.failed.resize(rows_.size());
+      context.failed.push_back(true);
+    }
+    file << TableCsv(case_, linked_, context, rows);
+    if (!file) {
+      out_ << "Could not write the table " << TerminalText(files_.table) << ".\n";
+    } else {
+      out_ << "Table: " << TerminalText(files_.table) << "\n";
+    }
+  }
+
+  // The tanks of the host layers and the start date, as the model file gives them (the
+  // simulated server's models): none when it cannot be read.
+  TableContext TableContextOfModel() const {
+    TableContext context;
+    const sim::ModelFileOutcome read = sim::ReadModelFile(files_.model);
+    if (!read.model) return context;
+    const sim::ModelDefinition& model = *read.model;
+    for (const CaseLayer& layer : case_.layers) {
+      std::string tank;
+      for (const sim::WellDefinition& well : model.wells) {
+        const auto k = static_cast<std::size_t>(layer.mbalLayer - 1);
+        if (well.name == layer.mbalWell && layer.mbalLayer >= 1 && k < well.layers.size()) {
+          tank = model.tanks[well.layers[k].tank].name;
+        }
+      }
+      context.tanks.push_back(tank);
+    }
+    context.startDay = model.historyEndDay;
+    if (case_.startDate != "Default") {
+      const std::optional<CalendarDate> start =
+          PortableRegionalSettings().ReadDate(case_.startDate);
+      context.startDay = start ? std::optional<std::int32_t>(DayNumber(std::chrono::year_month_day(
+                                     std::chrono::year(start->year),
+                                     std::chrono::month(static_cast<unsigned>(start->month)),
+                                     std::chrono::day(static_cast<unsigned>(start->day)))))
+                               : std::nullopt;
+    }
+    return context;
+  }
+
   void EndLoop() {
     loopEnd_ = Clock::now();
     callsAtLoopEnd_ = stats_.calls;
@@ -407,6 +474,10 @@ class Prediction {
   std::set<std::size_t> warned_;
   std::vector<double> times_;
   std::vector<std::vector<LayerStep>> rows_;
+  // Kept for the CSV table only: per row, whether the server reported a failure in it; the
+  // row of the step that stopped the prediction.
+  std::vector<bool> failed_;
+  std::optional<std::vector<LayerStep>> stoppedRow_;
   bool saved_ = false;
   Reached reached_ = Reached::Nothing;
   long callsAtLoop_ = 0;

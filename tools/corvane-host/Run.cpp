@@ -63,6 +63,7 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   };
   files.results = output(options->results, c.results, ".mbr");
   files.plot = output(options->plot, c.plot, ".svg");
+  files.table = options->table.empty() ? c.table : options->table;
   std::error_code ec;
   if (defaulted && !fs::is_directory(outputFolder) && !fs::create_directory(outputFolder, ec)) {
     err << ErrorLine(outputFolder.string() + ": cannot create the output folder (" + ec.message() +

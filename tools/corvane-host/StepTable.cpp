@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Calendar.h"
 #include "core/Text.h"
 
 namespace corvane::host {
@@ -20,6 +21,22 @@ std::string Fixed(double v, int decimals, int width) {
 std::string Pad(const std::string& s, std::size_t width) {
   if (s.size() >= width) return s.substr(0, width);
   return s + std::string(width - s.size(), ' ');
+}
+
+// A CSV field: quoted, with its quotes doubled, when it holds a separator, a quote or a line
+// break.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char ch : text) {
+    if (ch == '"') quoted += '"';
+    quoted += ch;
+  }
+  return quoted + '"';
+}
+
+std::string CsvNumber(double v, int decimals) {
+  return std::isfinite(v) ? Fixed(v, decimals, 0) : "";
 }
 
 }  // namespace
@@ -71,6 +88,38 @@ void PrintTableRow(std::ostream& out, int t, double days, const std::vector<Laye
     out << "|" << Pad(cell, kCell);
   }
   out << "\n";
+}
+
+std::string TableCsv(const Case& c, const std::vector<bool>& linked, const TableContext& context,
+                     const std::vector<std::vector<LayerStep>>& rows) {
+  std::string csv = "step,days,date,host layer,tank,Ps,rate,unit,GOR,water cut,failed\n";
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const int t = static_cast<int>(k) + 1;
+    const bool closing = t == c.steps + 1;
+    const double days = (t - 1) * c.stepDays;
+    const std::string date =
+        context.startDay
+            ? IsoDateText(*context.startDay + static_cast<std::int32_t>(std::floor(days)))
+            : "";
+    const bool failed = k < context.failed.size() && context.failed[k];
+    for (std::size_t i = 0; i < rows[k].size(); ++i) {
+      const LayerStep& s = rows[k][i];
+      const bool flowing = linked[i] && s.table;
+      std::string rate, unit;
+      if (flowing && !closing) {
+        rate = CsvNumber(s.rate, s.gas ? 3 : 1);
+        unit = std::string(s.gas ? "MMscf/d" : "stb/d") + (s.injection ? " injected" : "");
+      }
+      csv += (closing ? "end" : std::to_string(t)) + ',' + Fixed(days, 1, 0) + ',' + date + ',' +
+             CsvField(LayerLabel(c, i)) + ',' +
+             CsvField(i < context.tanks.size() ? context.tanks[i] : "") + ',' +
+             (flowing ? CsvNumber(s.ps, 1) : "") + ',' + rate + ',' + unit + ',' +
+             (flowing && !closing ? CsvNumber(s.gor, 0) : "") + ',' +
+             (flowing && !closing ? CsvNumber(s.waterCut, 3) : "") + ',' + (failed ? "1" : "0") +
+             '\n';
+    }
+  }
+  return csv;
 }
 
 }  // namespace corvane::host
