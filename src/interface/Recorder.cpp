@@ -87,6 +87,13 @@ class RecordingServer : public ForwardingServer {
     });
     return text;
   }
+  // The link's message of a busy server comes from no answer a script gives.
+  std::string TakeNote() override {
+    std::string note = ForwardingServer::TakeNote();
+    if (!note.empty())
+      recorder_.Safely([&] { recorder_.NotReplayable("the message \"" + note + "\""); });
+    return note;
+  }
 
  private:
   void Follow(const std::string& tag) {

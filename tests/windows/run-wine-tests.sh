@@ -303,6 +303,8 @@ if [ $bits = 64 ] && [ -n "$win32" ]; then
 fi
 checks com-checks registered
 checks apartments apartments
+# A reservoir server that rejects calls as busy: the client's retries (no registration needed).
+checks busy busy
 # Allocation failures in the link and in the COM shell, in an address space nearly used up (in
 # the 32-bit lane; the 64-bit one says why not).
 checks out-of-memory out-of-memory
