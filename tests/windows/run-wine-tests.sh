@@ -370,6 +370,27 @@ elif ! grep -q '^0 failed' <(tr -d '\r' <"$logs/vbscript.log"); then
   fail "VBScript host ran to its end" "see $logs/vbscript.log"
 fi
 
+# The VBScript of the docs, run as printed: the first vbscript block of a page, whose output
+# must be the text block after it.
+# doc_script ID NAME PAGE.
+doc_script() {
+  local name=$2 page=$3 dir="$logs/doc-$1"
+  mkdir -p "$dir"
+  awk '/^```vbscript$/ { n++; on = n == 1; next } /^```/ { on = 0 } on' "$page" >"$dir/script.vbs"
+  awk '/^```vbscript$/ { seen = 1 } seen && /^```text$/ { on = 1; next } on && /^```/ { exit } on' \
+    "$page" >"$dir/expected"
+  (cd "$dir" && timeout 120 "$wine" cscript //nologo script.vbs >out 2>err </dev/null)
+  if [ ! -s "$dir/script.vbs" ] || [ ! -s "$dir/expected" ]; then
+    fail "docs: $name" "no vbscript block with its output in $page"
+  elif cmp -s <(tr -d '\r' <"$dir/out") "$dir/expected"; then
+    pass "docs: $name runs as printed"
+  else
+    fail "docs: $name runs as printed" "diff $dir/out $dir/expected; see $dir/err"
+  fi
+}
+doc_script readme "README's VBScript example" "$source_dir/README.md"
+doc_script properties "the host loop of docs/properties.md" "$source_dir/docs/properties.md"
+
 # fuzz_replay NAME LIMIT MARK EXE ARGS...: a fuzz target's replay program under Wine, which
 # passes when it exits 0 with a line holding MARK; a crash, a hang or a finding fails.
 fuzz_replay() {
