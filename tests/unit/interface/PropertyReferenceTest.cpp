@@ -42,8 +42,8 @@ TEST(PropertyReference, ListsExactlyTheNamesOfEachMethod) {
       EXPECT_EQ(documented.count(each), 1U) << "\"" << each << "\" of " << name;
     }
     for (const std::string& each : documented) {
-      EXPECT_TRUE(dispatched.count(each)) << "the reference names \"" << each << "\" under "
-                                          << name << ", which has no such property";
+      EXPECT_TRUE(dispatched.count(each)) << "the reference names \"" << each << "\" under " << name
+                                          << ", which has no such property";
     }
   }
 }
