@@ -391,6 +391,27 @@ doc_script() {
 doc_script readme "README's VBScript example" "$source_dir/README.md"
 doc_script properties "the host loop of docs/properties.md" "$source_dir/docs/properties.md"
 
+# The diagnostics setting as the user's value under HKCU\Software\Corvane, a number or a text:
+# a name that matches no row adds its WARNING message; without the value, none.
+diagnostics_session() {
+  printf '%s\n' 'setstr ADDZORLAYERNAM num=1 value="A"' 'getstr GETTEXTSTRING num=1' |
+    timeout 60 "$wine" "$bin/corvane-host.exe" replay --server none - 2>&1 </dev/null |
+    tr -d '\r' | tail -n 1
+}
+warned='getstr GETTEXTSTRING -> hr=0x00000000 num=1 idnum=0 result="WARNING : no property named \"ADDZORLAYERNAM\" for CorvaneSetPropertyString"'
+for type in REG_DWORD REG_SZ; do
+  wine_run 60 "$logs/reg.log" reg add 'HKCU\Software\Corvane' /v Diagnostics /t $type /d 1 /f
+  said=$(diagnostics_session)
+  if [ "$said" = "$warned" ]; then pass "Diagnostics = 1 ($type)"; else fail "Diagnostics = 1 ($type)" "$said"; fi
+done
+wine_run 60 "$logs/reg.log" reg delete 'HKCU\Software\Corvane' /v Diagnostics /f
+said=$(diagnostics_session)
+if [ "$said" = 'getstr GETTEXTSTRING -> hr=0x00000000 num=1 idnum=0 result=""' ]; then
+  pass "no Diagnostics value: no message"
+else
+  fail "no Diagnostics value: no message" "$said"
+fi
+
 # fuzz_replay NAME LIMIT MARK EXE ARGS...: a fuzz target's replay program under Wine, which
 # passes when it exits 0 with a line holding MARK; a crash, a hang or a finding fails.
 fuzz_replay() {
