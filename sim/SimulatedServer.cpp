@@ -761,7 +761,7 @@ ModelFileOutcome ReadModelFile(const std::string& path) {
 }
 
 std::unique_ptr<OpenServer> SimulatedServerFactory::Create(const std::string& progId) {
-  if (UpperAscii(progId) != "PX32.OPENSERVER.1") return nullptr;
+  if (UpperAscii(progId) != UpperAscii(kReservoirServerProgId)) return nullptr;
   return std::make_unique<SimulatedServer>();
 }
 

@@ -29,12 +29,12 @@
 #include "core/RuntimeError.h"
 #include "core/Text.h"
 #include "tests/windows/Checks.h"
-#include "win/BusyServer.h"
-#include "win/ComModule.h"
-#include "win/ComOpenServer.h"
-#include "win/ComStrings.h"
-#include "win/ReplaySupport.h"
-#include "win/SystemServices.h"
+#include "win/link/BusyServer.h"
+#include "win/link/ComOpenServer.h"
+#include "win/link/ReplaySupport.h"
+#include "win/link/SystemServices.h"
+#include "win/shell/ComModule.h"
+#include "win/shell/ComStrings.h"
 
 using corvane::win::GuidText;
 
