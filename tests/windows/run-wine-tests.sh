@@ -16,7 +16,8 @@
 # panel);
 # the sessions, the VBScript host and one example case with the server out of process
 # (CorvaneSimServer.exe, of the expected bitness), a server process that is killed and one
-# that cannot be started; and the unregistration. For a 64-bit BUILD_DIR_WIN,
+# that cannot be started; the unregistration; and then, with nothing registered, a host with an
+# application manifest that loads Corvane.dll registration-free. For a 64-bit BUILD_DIR_WIN,
 # CORVANE_WIN32_BUILD names a 32-bit build whose DLLs are registered beside (the type library
 # for both platforms; removing either bitness's link leaves the other's calls between
 # apartments working) and whose CorvaneSimServer.exe is the server out of process: the 64-bit
@@ -116,7 +117,8 @@ wine_run() {
 
 bin="$win/win"
 for file in Corvane.dll CorvaneSim.dll CorvaneSimServer.exe corvane-host.exe corvane-com-checks.exe \
-  corvane-dialog-checks.exe corvane-server-process-checks.exe fuzz-invoke-replay.exe; do
+  corvane-dialog-checks.exe corvane-server-process-checks.exe corvane-regfree-checks.exe \
+  fuzz-invoke-replay.exe; do
   if [ ! -f "$bin/$file" ]; then
     fail "build: $file" "missing in $bin"
   fi
@@ -395,7 +397,7 @@ doc_script properties "the host loop of docs/properties.md" "$source_dir/docs/pr
 # a name that matches no row adds its WARNING message; without the value, none.
 diagnostics_session() {
   printf '%s\n' 'setstr ADDZORLAYERNAM num=1 value="A"' 'getstr GETTEXTSTRING num=1' |
-    timeout 60 "$wine" "$bin/corvane-host.exe" replay --server none - 2>&1 </dev/null |
+    timeout 60 "$wine" "$bin/corvane-host.exe" replay --server none - 2>&1 |
     tr -d '\r' | tail -n 1
 }
 warned='getstr GETTEXTSTRING -> hr=0x00000000 num=1 idnum=0 result="WARNING : no property named \"ADDZORLAYERNAM\" for CorvaneSetPropertyString"'
@@ -686,6 +688,17 @@ echo "Out of process: $(($(date +%s) - oop_started)) s"
 regsvr "regsvr32 /u CorvaneSim.dll" /u "$(winpath "$bin/CorvaneSim.dll")"
 regsvr "regsvr32 /u Corvane.dll" /u "$(winpath "$bin/Corvane.dll")"
 checks com-unregistered unregistered
+
+# Registration-free: with everything unregistered, a host whose application manifest names the
+# assembly that Corvane.dll carries creates the link by ProgID and by class ID and runs a
+# session (docs/windows.md). Its "note:" lines say what Wine does its own way.
+timeout 120 "$wine" "$bin/corvane-regfree-checks.exe" >"$logs/regfree.log" 2>"$logs/regfree.log.stderr" </dev/null
+status=$?
+count "$logs/regfree.log"
+tr -d '\r' <"$logs/regfree.log" | grep -E '^(skip|note):' || true
+if [ $status -ne 0 ] && ! grep -q '^FAIL' "$logs/regfree.log"; then
+  fail "corvane-regfree-checks" "exit $status"
+fi
 
 echo "Wine lane: $(($(date +%s) - started)) s; logs in $logs"
 echo "$passed passed, $failed failed"
