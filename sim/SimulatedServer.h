@@ -2,11 +2,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/OpenServer.h"
-#include "sim/ModelFile.h"
 
 namespace corvane::sim {
 
@@ -32,15 +30,6 @@ enum ServerError : std::int32_t {
   kErrorNoTankState = 217,
   kErrorInternal = 250,
 };
-
-// A model file as the server opens it for MBAL.RL.INITIALISE: the file, or a built-in sample of
-// that bare name when there is no such file, with the files it names beside it.
-struct ModelFileOutcome {
-  std::optional<ModelDefinition> model;
-  ServerError failure = kErrorNone;  // kErrorModelFileUnreadable or kErrorModelFileInvalid
-  std::string error;                 // what is wrong, without the command's name
-};
-ModelFileOutcome ReadModelFile(const std::string& path);
 
 // Creates simulated reservoir servers, answering the same commands and tags as the real one.
 // Each object is a server of its own with no model loaded.

@@ -174,7 +174,7 @@ TEST(Run, ShortPredictionWritesTableResultsAndPlot) {
 
 // The step table as CSV (--table, or the case's "table"): a line per step and host layer, names
 // quoted as CSV quotes them, empty fields for what a layer lacks, the step that stopped the
-// prediction marked failed as far as it came.
+// failed step (the server failed at its 195th call, in step 2) marked on its lines.
 TEST(Run, TheTableAsCsvHasALinePerStepAndLayer) {
   TempDir s;
   const std::string path = s.Write("short.case", std::string(kShortCase) +
@@ -186,7 +186,7 @@ TEST(Run, TheTableAsCsvHasALinePerStepAndLayer) {
   fs::current_path(s.dir);
   const Outcome clean = RunCase({"--quiet", "--table", "t.csv", path}, MakeNativeDoor);
   const Outcome stopped =
-      RunCase({"--quiet", "--fail-call", "180", "--table", "f.csv", path}, MakeNativeDoor);
+      RunCase({"--quiet", "--fail-call", "195", "--table", "f.csv", path}, MakeNativeDoor);
   fs::current_path(before);
   ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
   EXPECT_NE(clean.out.find("\nTable: t.csv\n"), std::string::npos) << clean.out;

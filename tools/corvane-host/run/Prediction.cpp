@@ -8,7 +8,6 @@
 #include <set>
 #include <vector>
 
-#include "core/Calendar.h"
 #include "core/Text.h"
 #include "corvane-host/run/LayerRates.h"
 #include "corvane-host/run/LinkMessages.h"
@@ -16,8 +15,6 @@
 #include "corvane-host/run/PushBlock.h"
 #include "corvane-host/run/StepTable.h"
 #include "corvane-host/shared/TextFormat.h"
-#include "platform/RegionalSettings.h"
-#include "sim/SimulatedServer.h"
 
 namespace corvane::host {
 
@@ -102,10 +99,12 @@ class PropertyCalls {
 
 class Prediction {
  public:
-  Prediction(const Case& c, const PredictionFiles& files, const CommandLine& options,
-             LinkDoor& door, const ServerStats& stats, std::ostream& out, std::ostream& err)
+  Prediction(const Case& c, const PredictionFiles& files, const ModelFacts& model,
+             const CommandLine& options, LinkDoor& door, const ServerStats& stats,
+             std::ostream& out, std::ostream& err)
       : case_(c),
         files_(files),
+        model_(model),
         options_(options),
         host_(door),
         out_(out),
@@ -125,8 +124,6 @@ class Prediction {
       host_.SetNum("ABORTLEVEL", 0);
       times_.clear();
       rows_.clear();
-      failed_.clear();
-      stoppedRow_.reset();
       stopped = Attempt();
       saved_ = Finish(!stopped || stopped->status != 2);
     }
@@ -239,40 +236,73 @@ class Prediction {
     std::string what = options_.input + ":" + std::to_string(line) + ": ";
     if (!options_.strict) what += "warning: ";
     what += wellFound ? "MBAL well \"" + InputExcerpt(layer.mbalWell) + "\" has no layer " +
-                            std::to_string(layer.mbalLayer)
-                      : "MBAL has no well named \"" + InputExcerpt(layer.mbalWell) + "\"";
+                            std::to_string(layer.mbalLayer) +
+                            " (its layers: " + LayersOf(layer.mbalWell) + ")"
+                      : "MBAL has no well named \"" + InputExcerpt(layer.mbalWell) +
+                            "\" (the model's wells: " + MbalWells() + ")";
     if (!options_.strict) what += "; host layer " + InputExcerpt(Label(i)) + " stays unlinked";
     err_ << ErrorLine(what);
+  }
+
+  // An MBAL layer as the link holds it in a slot.
+  struct MbalSlot {
+    int slot;
+    std::string well;
+    int layer;
+  };
+
+  // The slots that hold an MBAL layer now, in slot order.
+  std::vector<MbalSlot> Slots() {
+    std::vector<MbalSlot> found;
+    const int slots = static_cast<int>(host_.GetNum("TOTALNUMOFMBALLAYERS"));
+    for (int s = 1; s <= slots; ++s) {
+      const int w = static_cast<int>(host_.GetNum("MBALWELLINDEX", s));
+      if (w <= 0) continue;
+      found.push_back({s, host_.GetStr("MBALWELLNAME", w),
+                       static_cast<int>(host_.GetNum("MBALLAYERINDEX", s))});
+    }
+    return found;
   }
 
   // The slot that holds layer k of the named MBAL well now (any layer of it for k = 0); 0 for
   // none.
   int FindSlot(const std::string& well, int layer) {
-    const int slots = static_cast<int>(host_.GetNum("TOTALNUMOFMBALLAYERS"));
-    for (int s = 1; s <= slots; ++s) {
-      const int w = static_cast<int>(host_.GetNum("MBALWELLINDEX", s));
-      if (w <= 0) continue;
-      if (layer != 0 && static_cast<int>(host_.GetNum("MBALLAYERINDEX", s)) != layer) continue;
-      if (host_.GetStr("MBALWELLNAME", w) == well) return s;
+    for (const MbalSlot& s : Slots()) {
+      if (s.well == well && (layer == 0 || s.layer == layer)) return s.slot;
     }
     return 0;
   }
 
-  std::string Label(std::size_t i) const { return LayerLabel(case_, i); }
-
-  // Step t of the prediction; step steps + 1 only books the last step and reads the tanks. A
-  // step that stops the prediction is kept, as far as it came, for the CSV table.
-  void Step(int t) {
-    std::vector<LayerStep> row(case_.layers.size());
-    try {
-      PlayStep(t, row);
-    } catch (const Stopped&) {
-      if (!files_.table.empty()) stoppedRow_ = row;
-      throw;
+  // The MBAL wells that have layers, in MBAL's order, each quoted.
+  std::string MbalWells() {
+    std::vector<std::string> names;
+    for (const MbalSlot& s : Slots()) {
+      const std::string name = "\"" + InputExcerpt(s.well) + "\"";
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
+    return names.empty() ? "none" : Join(names);
   }
 
-  void PlayStep(int t, std::vector<LayerStep>& row) {
+  // The layer numbers of the named MBAL well.
+  std::string LayersOf(const std::string& well) {
+    std::vector<std::string> layers;
+    for (const MbalSlot& s : Slots()) {
+      if (s.well == well) layers.push_back(std::to_string(s.layer));
+    }
+    return Join(layers);
+  }
+
+  // The items separated by commas.
+  static std::string Join(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+  }
+
+  std::string Label(std::size_t i) const { return LayerLabel(case_, i); }
+
+  // Step t of the prediction; step steps + 1 only books the last step and reads the tanks.
+  void Step(int t) {
     const bool closing = t == case_.steps + 1;
     const std::vector<CaseLayer>& layers = case_.layers;
     host_.SetNum("CURRENTTIMESTEP", t);
@@ -292,8 +322,18 @@ class Prediction {
       host_.SetNum("DOWNTIME", static_cast<int>(w) + 1, case_.wells[w].downtime);
     }
     host_.SetNum("RESETWELLSTATICPRESSURE");
+    // Once the server has failed, in the booking and stepping above or in a layer's build, the
+    // step's remaining layers have no table (the PUSH list still holds the last one built):
+    // they are marked failed and take no rate.
+    bool failed = ServerFailed();
+    std::vector<LayerStep> row(layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {
-      if (linked_[i]) row[i] = BuildAndChoose(i, closing);
+      if (linked_[i]) {
+        if (!failed) row[i] = BuildAndChoose(i, closing);
+        failed = failed || row[i].failed;
+        row[i].failed = failed;
+      }
+      if (row[i].failed) continue;
       const int n = static_cast<int>(i) + 1;
       host_.SetNum("LAYEROILRATE2", n, row[i].oil);
       host_.SetNum("LAYERGASRATE2", n, row[i].gas_);
@@ -303,10 +343,10 @@ class Prediction {
     }
     times_.push_back(days / 365.25);
     rows_.push_back(row);
+    // A failed step's cause, the server's message, comes before its row.
+    if (failed) Messages("step " + std::to_string(t));
     PrintTableRow(out_, t, days, row, linked_, closing);
     Messages("step " + std::to_string(t));
-    // Read only for the CSV table, so that a run without it makes the calls it always made.
-    if (!files_.table.empty()) failed_.push_back(host_.GetCount("ABORTLEVEL") == 1);
     const int every = std::max(1, case_.steps / 10);
     if (!options_.quiet && (closing || (t % every == 0 && t < case_.steps))) {
       err_ << "corvane-host run: step " << std::min(t, case_.steps) << " of " << case_.steps
@@ -321,6 +361,10 @@ class Prediction {
     LayerStep s;
     host_.SetNum("PUSHLAYERNUMBER", n);
     host_.SetNum("CREATEPUSHSTRINGS");
+    if (ServerFailed()) {
+      s.failed = true;
+      return s;
+    }
     std::vector<std::string> lines;
     const int count = host_.GetCount("NUMBEROFPUSHSTRINGS");
     for (int k = 1; k <= count; ++k) lines.push_back(host_.GetStr("PUSHSTRING", k));
@@ -336,10 +380,15 @@ class Prediction {
                : host_.GetNum("WELLSTATICPRESSURE", static_cast<int>(layer.well) + 1);
     if (closing) return s;
     if (s.injection == well.producer) {
-      if (!warned_.count(i)) {
-        out_ << "WARNING: host layer " << InputExcerpt(Label(i)) << " is "
-             << (well.producer ? "a producer" : "an injector") << " but MBAL gives it "
-             << (s.injection ? "an injection" : "a production") << " table; it takes no rate.\n";
+      // A run that read the model has said so before the prediction started.
+      if (!model_.read && !warned_.count(i)) {
+        err_ << ErrorLine(options_.input + ":" + std::to_string(well.typeLine) +
+                          ": warning: well " + InputExcerpt(well.name) + " is " +
+                          (well.producer ? "a producer" : "an injector") +
+                          " but MBAL gives its layer " + InputExcerpt(Label(i)) +
+                          (s.injection ? " an injection" : " a production") +
+                          " table; the layer takes no rate (the type that fits is \"type = " +
+                          (well.producer ? "injector" : "producer") + "\")");
         warned_.insert(i);
       }
       return s;
@@ -347,6 +396,8 @@ class Prediction {
     SolveRates(block, layer, s);
     return s;
   }
+
+  bool ServerFailed() { return host_.GetCount("SERVERSTATUS") != 0; }
 
   // Prints the link's new messages, grouped as GroupMessages says, and empties its list.
   void Messages(const std::string& when) {
@@ -384,7 +435,7 @@ class Prediction {
   void WritePlot() {
     if (rows_.empty() || files_.plot.empty()) return;
     std::ofstream file(files_.plot, std::ios::binary | std::ios::trunc);
-    file << PredictionSvg(case_, files_.caseName, linked_, times_, rows_);
+    file << PredictionSvg(case_, files_.caseName, linked_, model_.layerTanks, times_, rows_);
     if (!file) {
       out_ << "Could not write the plot " << TerminalText(files_.plot) << ".\n";
     } else {
@@ -395,50 +446,12 @@ class Prediction {
   void WriteTable() {
     if (files_.table.empty()) return;
     std::ofstream file(files_.table, std::ios::binary | std::ios::trunc);
-    TableContext context = TableContextOfModel();
-    context.failed = failed_;
-    std::vector<std::vector<LayerStep>> rows = rows_;
-    if (stoppedRow_) {
-      rows.push_back(*stoppedRow_);
-      context.failed.resize(rows_.size());
-      context.failed.push_back(true);
-    }
-    file << TableCsv(case_, linked_, context, rows);
+    file << TableCsv(case_, linked_, model_, rows_);
     if (!file) {
       out_ << "Could not write the table " << TerminalText(files_.table) << ".\n";
     } else {
       out_ << "Table: " << TerminalText(files_.table) << "\n";
     }
-  }
-
-  // The tanks of the host layers and the start date, as the model file gives them (the
-  // simulated server's models): none when it cannot be read.
-  TableContext TableContextOfModel() const {
-    TableContext context;
-    const sim::ModelFileOutcome read = sim::ReadModelFile(files_.model);
-    if (!read.model) return context;
-    const sim::ModelDefinition& model = *read.model;
-    for (const CaseLayer& layer : case_.layers) {
-      std::string tank;
-      for (const sim::WellDefinition& well : model.wells) {
-        const auto k = static_cast<std::size_t>(layer.mbalLayer - 1);
-        if (well.name == layer.mbalWell && layer.mbalLayer >= 1 && k < well.layers.size()) {
-          tank = model.tanks[well.layers[k].tank].name;
-        }
-      }
-      context.tanks.push_back(tank);
-    }
-    context.startDay = model.historyEndDay;
-    if (case_.startDate != "Default") {
-      const std::optional<CalendarDate> start =
-          PortableRegionalSettings().ReadDate(case_.startDate);
-      context.startDay = start ? std::optional<std::int32_t>(DayNumber(std::chrono::year_month_day(
-                                     std::chrono::year(start->year),
-                                     std::chrono::month(static_cast<unsigned>(start->month)),
-                                     std::chrono::day(static_cast<unsigned>(start->day)))))
-                               : std::nullopt;
-    }
-    return context;
   }
 
   void EndLoop() {
@@ -465,6 +478,7 @@ class Prediction {
  private:
   const Case& case_;
   const PredictionFiles& files_;
+  const ModelFacts& model_;
   const CommandLine& options_;
   PropertyCalls host_;
   std::ostream& out_;
@@ -474,10 +488,6 @@ class Prediction {
   std::set<std::size_t> warned_;
   std::vector<double> times_;
   std::vector<std::vector<LayerStep>> rows_;
-  // Kept for the CSV table only: per row, whether the server reported a failure in it; the
-  // row of the step that stopped the prediction.
-  std::vector<bool> failed_;
-  std::optional<std::vector<LayerStep>> stoppedRow_;
   bool saved_ = false;
   Reached reached_ = Reached::Nothing;
   long callsAtLoop_ = 0;
@@ -492,9 +502,10 @@ class Prediction {
 
 }  // namespace
 
-int PlayPrediction(const Case& c, const PredictionFiles& files, const CommandLine& options,
-                   LinkDoor& door, const ServerStats& stats, std::ostream& out, std::ostream& err) {
-  return Prediction(c, files, options, door, stats, out, err).Play();
+int PlayPrediction(const Case& c, const PredictionFiles& files, const ModelFacts& model,
+                   const CommandLine& options, LinkDoor& door, const ServerStats& stats,
+                   std::ostream& out, std::ostream& err) {
+  return Prediction(c, files, model, options, door, stats, out, err).Play();
 }
 
 }  // namespace corvane::host

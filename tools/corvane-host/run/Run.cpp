@@ -5,6 +5,7 @@
 
 #include "core/Text.h"
 #include "corvane-host/run/CaseFile.h"
+#include "corvane-host/run/ModelFacts.h"
 #include "corvane-host/run/Prediction.h"
 #include "corvane-host/run/RunSummary.h"
 #include "corvane-host/shared/CommandLine.h"
@@ -38,6 +39,17 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
     err << ErrorLine(model.error);
     return 2;
   }
+  // The simulated server reads the model only when the prediction initialises it: read it
+  // first, so that what is wrong in it, or in the case against it, is said before anything runs.
+  ModelFacts facts;
+  if (options->server.kind == ServerOptions::Kind::Sim) {
+    facts = ReadModelFacts(c, options->input, *model.path);
+    if (facts.error) {
+      err << ErrorLine(*facts.error);
+      return 2;
+    }
+    for (const std::string& warning : facts.warnings) err << ErrorLine(warning);
+  }
   namespace fs = std::filesystem;
   const fs::path casePath(options->input);
   const std::string stem = casePath.stem().string();
@@ -64,8 +76,10 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   files.results = output(options->results, c.results, ".mbr");
   files.plot = output(options->plot, c.plot, ".svg");
   files.table = options->table.empty() ? c.table : options->table;
+  // Another run may make the folder at the same moment: only a folder still missing afterwards
+  // is an error.
   std::error_code ec;
-  if (defaulted && !fs::is_directory(outputFolder) && !fs::create_directory(outputFolder, ec)) {
+  if (defaulted && (fs::create_directory(outputFolder, ec), !fs::is_directory(outputFolder))) {
     err << ErrorLine(outputFolder.string() + ": cannot create the output folder (" + ec.message() +
                      ")");
     return 1;
@@ -73,7 +87,7 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   files.caseName = stem;
   out << "Case " << TerminalText(options->input) << ": model " << TerminalText(files.model) << ", "
       << c.steps << " steps of " << c.stepDays << " days from " << c.startDate << ".\n";
-  return PlayPrediction(c, files, *options, *door, *stats, out, err);
+  return PlayPrediction(c, files, facts, *options, *door, *stats, out, err);
 }
 
 }  // namespace corvane::host

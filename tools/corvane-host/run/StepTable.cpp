@@ -13,14 +13,26 @@ namespace {
 constexpr std::size_t kCell = 37;  // characters of a layer's column
 
 std::string Fixed(double v, int decimals, int width) {
-  char buf[64];
+  char buf[400];
   std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
   return buf;
+}
+
+// A number right-aligned in its field, and a blank before it still when it fills the field, so
+// that a large value never runs into the one before.
+std::string Field(double v, int decimals, int width) {
+  const std::string text = Fixed(v, decimals, width);
+  return static_cast<int>(text.size()) >= width && text[0] != ' ' ? " " + text : text;
 }
 
 std::string Pad(const std::string& s, std::size_t width) {
   if (s.size() >= width) return s.substr(0, width);
   return s + std::string(width - s.size(), ' ');
+}
+
+// A cell padded to its column; one that is wider keeps all of it and a blank after it.
+std::string PadCell(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s + " " : Pad(s, width);
 }
 
 // A CSV field: quoted, with its quotes doubled, when it holds a separator, a quote or a line
@@ -77,20 +89,22 @@ void PrintTableRow(std::ostream& out, int t, double days, const std::vector<Laye
     std::string cell;
     if (!linked[i]) {
       cell = "  (not linked)";
+    } else if (s.failed) {
+      cell = "    failed";
     } else if (!s.table) {
       cell = "      shut";
     } else if (closing) {
-      cell = Fixed(s.ps, 1, 8) + "          -";
+      cell = Field(s.ps, 1, 8) + "          -";
     } else {
-      cell = Fixed(s.ps, 1, 8) + Fixed(s.rate, s.gas ? 3 : 1, 11) + (s.injection ? " i" : "");
-      if (std::isfinite(s.gor)) cell += Fixed(s.gor, 0, 9) + Fixed(s.waterCut, 3, 7);
+      cell = Field(s.ps, 1, 8) + Field(s.rate, s.gas ? 3 : 1, 11) + (s.injection ? " i" : "");
+      if (std::isfinite(s.gor)) cell += Field(s.gor, 0, 9) + Field(s.waterCut, 3, 7);
     }
-    out << "|" << Pad(cell, kCell);
+    out << "|" << PadCell(cell, kCell);
   }
   out << "\n";
 }
 
-std::string TableCsv(const Case& c, const std::vector<bool>& linked, const TableContext& context,
+std::string TableCsv(const Case& c, const std::vector<bool>& linked, const ModelFacts& model,
                      const std::vector<std::vector<LayerStep>>& rows) {
   std::string csv = "step,days,date,host layer,tank,Ps,rate,unit,GOR,water cut,failed\n";
   for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -98,25 +112,25 @@ std::string TableCsv(const Case& c, const std::vector<bool>& linked, const Table
     const bool closing = t == c.steps + 1;
     const double days = (t - 1) * c.stepDays;
     const std::string date =
-        context.startDay
-            ? IsoDateText(*context.startDay + static_cast<std::int32_t>(std::floor(days)))
-            : "";
-    const bool failed = k < context.failed.size() && context.failed[k];
+        model.startDay ? IsoDateText(*model.startDay + static_cast<std::int32_t>(std::floor(days)))
+                       : "";
+    bool failed = false;
+    for (const LayerStep& s : rows[k]) failed = failed || s.failed;
     for (std::size_t i = 0; i < rows[k].size(); ++i) {
       const LayerStep& s = rows[k][i];
-      const bool flowing = linked[i] && s.table;
+      const bool flowing = linked[i] && s.table && !s.failed;
+      const bool rated = flowing && !closing;
       std::string rate, unit;
-      if (flowing && !closing) {
+      if (rated) {
         rate = CsvNumber(s.rate, s.gas ? 3 : 1);
         unit = std::string(s.gas ? "MMscf/d" : "stb/d") + (s.injection ? " injected" : "");
       }
       csv += (closing ? "end" : std::to_string(t)) + ',' + Fixed(days, 1, 0) + ',' + date + ',' +
              CsvField(LayerLabel(c, i)) + ',' +
-             CsvField(i < context.tanks.size() ? context.tanks[i] : "") + ',' +
+             CsvField(i < model.layerTanks.size() ? model.layerTanks[i] : "") + ',' +
              (flowing ? CsvNumber(s.ps, 1) : "") + ',' + rate + ',' + unit + ',' +
-             (flowing && !closing ? CsvNumber(s.gor, 0) : "") + ',' +
-             (flowing && !closing ? CsvNumber(s.waterCut, 3) : "") + ',' + (failed ? "1" : "0") +
-             '\n';
+             (rated ? CsvNumber(s.gor, 0) : "") + ',' + (rated ? CsvNumber(s.waterCut, 3) : "") +
+             ',' + (failed ? "1" : "0") + '\n';
     }
   }
   return csv;

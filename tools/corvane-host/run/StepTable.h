@@ -8,6 +8,7 @@
 
 #include "corvane-host/run/CaseFile.h"
 #include "corvane-host/run/LayerRates.h"
+#include "corvane-host/run/ModelFacts.h"
 
 namespace corvane::host {
 
@@ -34,6 +35,15 @@ struct TableContext {
 // decimals of the printed table; what a layer does not have (not linked, shut, no rate at the
 // closing step, GOR and water cut of other than an oil producer) is an empty field.
 std::string TableCsv(const Case& c, const std::vector<bool>& linked, const TableContext& context,
+                     const std::vector<std::vector<LayerStep>>& rows);
+
+// The step table as CSV (run --table): a heading line, then one line per step and host layer of
+// rows (row k is step k + 1; the last is the closing step "end" when there are steps + 1). The
+// tanks and the dates come from model (none when it was not read); a step is failed when any of
+// its layers is. Numbers carry the decimals of the printed table; what a layer does not have
+// (not linked, shut or failed, no rate at the closing step, GOR and water cut of other than an
+// oil producer) is an empty field.
+std::string TableCsv(const Case& c, const std::vector<bool>& linked, const ModelFacts& model,
                      const std::vector<std::vector<LayerStep>>& rows);
 
 }  // namespace corvane::host
