@@ -162,6 +162,8 @@ class DialogWindow {
   void Redraw();
   void ShowSelectedTab();
   void OnCommand(Control& control, int code);
+  bool TurnPage(const MSG& message);
+  void ShowOkAsDefault();
   LRESULT OnNotify(Control& control, NMHDR& header);
   LRESULT DrawGridItem(const Control& control, NMLVCUSTOMDRAW& draw);
   void OnTimer();
@@ -181,6 +183,7 @@ class DialogWindow {
   // Set while the view itself writes a text box, whose change is then not the user's.
   bool writingText_ = false;
   const char* currentControl_ = "Mainform";
+  int okId_ = 0;  // the OK button's control identifier
 };
 
 DialogWindow::DialogWindow(HMODULE module) : module_(module) {
@@ -283,7 +286,9 @@ void DialogWindow::CreateControls() {
         break;
       case ControlKind::Button:
         windowClass = L"BUTTON";
-        style |= WS_TABSTOP | BS_PUSHBUTTON;
+        // OK is the default button: Enter presses it (DM_GETDEFID).
+        style |= WS_TABSTOP | (control.click == &Mainform::OnOk ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        if (control.click == &Mainform::OnOk) okId_ = kFirstControlId + static_cast<int>(i);
         break;
       case ControlKind::TextBox:
         windowClass = L"EDIT";
@@ -423,9 +428,12 @@ void DialogWindow::Run(Mainform& form) {
       break;
     }
     if (got == -1) break;
+    if (TurnPage(message)) continue;
     if (!IsDialogMessageW(hwnd_, &message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
+    } else if (message.message == WM_KEYDOWN) {
+      ShowOkAsDefault();
     }
   }
   if (form.Visible()) form.Close();
@@ -510,6 +518,43 @@ void DialogWindow::Forward(const Control& control, Body&& body) {
   body();
   Redraw();
   currentControl_ = "Mainform";
+}
+
+// Ctrl+Tab and Ctrl+PgDn go to the next page of the tab control, Ctrl+Shift+Tab and Ctrl+PgUp to
+// the one before, from wherever the focus is; false for any other message.
+bool DialogWindow::TurnPage(const MSG& message) {
+  if (message.message != WM_KEYDOWN || form_ == nullptr || GetKeyState(VK_CONTROL) >= 0 ||
+      (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd))) {
+    return false;
+  }
+  int step = 0;
+  if (message.wParam == VK_TAB) step = GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+  if (message.wParam == VK_NEXT) step = 1;
+  if (message.wParam == VK_PRIOR) step = -1;
+  if (step == 0) return false;
+  for (Control& control : controls_) {
+    if (control.layout->kind != ControlKind::TabControl) continue;
+    const int pages = TabCtrl_GetItemCount(control.hwnd);
+    if (pages <= 0) return true;
+    const int page = (static_cast<int>(form_->SelectedTab) + step + pages) % pages;
+    Forward(control, [&] { form_->SelectedTab = static_cast<DialogTab>(page); });
+    return true;
+  }
+  return false;
+}
+
+// A push button with the focus is drawn as the default; once the focus has left the push
+// buttons, OK is drawn as the default again. The system's dialog manager does that for the
+// windows of a dialog class (from DM_GETDEFID); Wine's does not for this window.
+void DialogWindow::ShowOkAsDefault() {
+  HWND ok = GetDlgItem(hwnd_, okId_);
+  HWND focus = GetFocus();
+  if (ok == nullptr || focus == ok) return;
+  const LRESULT code = focus != nullptr ? SendMessageW(focus, WM_GETDLGCODE, 0, 0) : 0;
+  if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0) return;
+  if ((GetWindowLongW(ok, GWL_STYLE) & BS_TYPEMASK) != BS_DEFPUSHBUTTON) {
+    SendMessageW(ok, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  }
 }
 
 void DialogWindow::OnCommand(Control& control, int code) {
@@ -619,6 +664,8 @@ void DialogWindow::OnTimer() {
 LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
+      // Escape, through IsDialogMessage: the close box.
+      if (LOWORD(wParam) == IDCANCEL && lParam == 0) return Handle(WM_CLOSE, 0, 0);
       const int index = LOWORD(wParam) - kFirstControlId;
       if (form_ != nullptr && index >= 0 && index < static_cast<int>(controls_.size()) &&
           reinterpret_cast<HWND>(lParam) == controls_[static_cast<std::size_t>(index)].hwnd) {
@@ -638,6 +685,8 @@ LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kTimerId && form_ != nullptr) OnTimer();
       return 0;
+    case DM_GETDEFID:
+      return okId_ != 0 ? MAKELRESULT(okId_, DC_HASDEFID) : 0;
     case WM_ACTIVATE:
       // The first activation after the window is shown; the taskbar routine's own hiding and
       // showing does not start it again.
