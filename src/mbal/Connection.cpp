@@ -23,10 +23,15 @@ bool Usable(const LinkState& link) {
   return link.ServerActive != 0 && link.ServerObject;
 }
 
-// What the server object has to say about its last call, as a message.
+// What the server object has to say about its last call, as a message; with the message list
+// full it is left out, so that a call the server answered never fails for it.
 void TakeServerNote(LinkState& link) {
   const std::string note = link.ServerObject->TakeNote();
-  if (!note.empty()) AddTextString(link, note, "MESSAGE");
+  if (note.empty()) return;
+  try {
+    AddTextString(link, note, "MESSAGE");
+  } catch (const RuntimeError&) {
+  }
 }
 
 // One call to the server object. A server that has gone away is reported as a server failure
