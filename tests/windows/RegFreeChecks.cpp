@@ -15,8 +15,8 @@
 #include "Corvane_h.h"
 #include "tests/windows/Checks.h"
 #include "win/shell/ComHandles.h"
-#include "win/shell/ComModule.h"
 #include "win/shell/ComStrings.h"
+#include "win/shell/Registration.h"
 
 namespace {
 
