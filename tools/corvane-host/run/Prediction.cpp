@@ -216,6 +216,7 @@ class Prediction {
            << "a second INITIALISEMBALMODEL and the prediction again from step 1.\n";
       host_.SetNum("ABORTLEVEL", 0);
       plotted_.reset();
+      tableRows_.clear();
       stopped = Attempt();
       saved_ = Finish(!stopped || stopped->status != 2);
     }
@@ -223,6 +224,7 @@ class Prediction {
     if (!saved_ && status == 0) status = 3;
     if (stopped) out_ << "The prediction stopped early: " << stopped->why << ".\n";
     WritePlot();
+    WriteTable();
     Summary();
     return status;
   }
@@ -390,6 +392,7 @@ class Prediction {
     }
     if (!plotted_) plotted_.emplace(case_, linked_);
     plotted_->Add(days / 365.25, row);
+    if (!files_.table.empty()) tableRows_.push_back(row);
     // A failed step's cause, the server's message, comes before its row.
     if (failed) Messages("step " + std::to_string(t));
     PrintTableRow(out_, t, days, row, linked_, closing);
@@ -490,6 +493,17 @@ class Prediction {
     }
   }
 
+  void WriteTable() {
+    if (files_.table.empty()) return;
+    std::ofstream file(files_.table, std::ios::binary | std::ios::trunc);
+    file << TableCsv(case_, linked_, model_, tableRows_);
+    if (!file) {
+      out_ << "Could not write the table " << TerminalText(files_.table) << ".\n";
+    } else {
+      out_ << "Table: " << TerminalText(files_.table) << "\n";
+    }
+  }
+
   void EndLoop() { serverInLoop_ = stats_.Since(serverAtLoop_); }
 
   // The time and server calls of the step loop of the last attempt.
@@ -514,6 +528,8 @@ class Prediction {
   std::set<std::size_t> warned_;
   // What the plot draws, from the first step of the last attempt on.
   std::optional<PredictionSeries> plotted_;
+  // Every step's row, kept only when the table file is asked for (--table).
+  std::vector<std::vector<LayerStep>> tableRows_;
   bool saved_ = false;
   Reached reached_ = Reached::Nothing;
   // The step loop of the last attempt: the server's share and each whole step's seconds.
