@@ -321,7 +321,8 @@ void StartOnce() {
     static SystemMessageBox messageBox;
     static SystemFileChooser fileChooser;
     static SystemDialogView dialogView(ThisModule().Handle());
-    static FolderRecordings recordings;
+    static WindowsRecordingFiles recordingFiles;
+    static FolderRecordings recordings(recordingFiles);
     static const SystemSettings settings;
     Platform platform = PortablePlatform();
     platform.servers = &servers;

@@ -2,49 +2,34 @@
 
 #include <windows.h>
 
-#include <array>
-
 #include "win/ComStrings.h"
 
 namespace corvane::win {
 
 namespace {
 
-class FileSink : public RecordingSink {
+class WindowsFile : public RecordingOutput {
  public:
-  explicit FileSink(std::array<HANDLE, 3> files) : files_(files) {}
-  ~FileSink() override {
-    for (const HANDLE file : files_) CloseHandle(file);
-  }
-  FileSink(const FileSink&) = delete;
-  FileSink& operator=(const FileSink&) = delete;
+  explicit WindowsFile(HANDLE handle) : handle_(handle) {}
+  ~WindowsFile() override { CloseHandle(handle_); }
+  WindowsFile(const WindowsFile&) = delete;
+  WindowsFile& operator=(const WindowsFile&) = delete;
 
-  bool Write(RecordingFile file, std::string_view text) override {
-    const HANDLE handle = files_[static_cast<std::size_t>(file)];
-    while (!text.empty()) {
+  bool Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
       DWORD written = 0;
-      if (!WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+      if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
           written == 0) {
         return false;
       }
-      text.remove_prefix(written);
+      bytes.remove_prefix(written);
     }
     return true;
   }
 
  private:
-  std::array<HANDLE, 3> files_;
+  HANDLE handle_;
 };
-
-std::wstring RecordFolder() {
-  const std::wstring name = WideFromUtf8(kRecordVariable);
-  const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
-  if (size <= 1) return {};
-  std::wstring folder(size, L'\0');
-  const DWORD length = GetEnvironmentVariableW(name.c_str(), folder.data(), size);
-  folder.resize(length < size ? length : 0);
-  return folder;
-}
 
 std::string SystemMessage(DWORD error) {
   wchar_t* text = nullptr;
@@ -61,50 +46,50 @@ std::string SystemMessage(DWORD error) {
   return Utf8FromWide(message);
 }
 
+CalendarTime Calendar(const SYSTEMTIME& t) {
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+std::string ProgramName() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return "an unknown program";
+  const std::wstring text(path, length);
+  return Utf8FromWide(text.substr(text.find_last_of(L"\\/") + 1));
+}
+
 }  // namespace
 
-std::unique_ptr<RecordingSink> FolderRecordings::Open(std::string& failure) {
-  const std::wstring folder = RecordFolder();
-  if (folder.empty()) return nullptr;
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  const RecordingStamp stamp{now.wYear,
-                             now.wMonth,
-                             now.wDay,
-                             now.wHour,
-                             now.wMinute,
-                             now.wSecond,
-                             GetCurrentProcessId(),
-                             GetCurrentThreadId()};
-  const std::wstring prefix = folder + L"\\";
-  constexpr RecordingFile kFiles[] = {RecordingFile::Session, RecordingFile::Server,
-                                      RecordingFile::Expected};
-  const auto path = [&](int attempt, RecordingFile file) {
-    return prefix + WideFromUtf8(RecordingFileName(stamp, attempt, file));
-  };
-  for (int attempt = 1; attempt <= kRecordingAttempts; ++attempt) {
-    std::array<HANDLE, 3> files{};
-    std::size_t made = 0;
-    for (; made < 3; ++made) {
-      // CREATE_NEW: never an existing file, nor what an existing link points to.
-      files[made] = CreateFileW(path(attempt, kFiles[made]).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (files[made] == INVALID_HANDLE_VALUE) break;
-    }
-    if (made == 3) return std::make_unique<FileSink>(files);
+RecordingStamp WindowsRecordingFiles::Stamp() const {
+  SYSTEMTIME utc{};
+  GetSystemTime(&utc);
+  SYSTEMTIME local{};
+  if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) GetLocalTime(&local);
+  return {Calendar(local), Calendar(utc), GetCurrentProcessId(), GetCurrentThreadId(),
+          ProgramName()};
+}
+
+std::string WindowsRecordingFiles::Path(const std::string& folder, const std::string& name) const {
+  return folder + "\\" + name;
+}
+
+RecordingFileSystem::Created WindowsRecordingFiles::CreateNew(const std::string& path) {
+  // CREATE_NEW: never an existing file, nor what an existing link points to.
+  const HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  Created created;
+  if (handle != INVALID_HANDLE_VALUE) {
+    created.file = std::make_unique<WindowsFile>(handle);
+  } else {
     const DWORD cause = GetLastError();
-    for (std::size_t i = 0; i < made; ++i) {
-      CloseHandle(files[i]);
-      DeleteFileW(path(attempt, kFiles[i]).c_str());
-    }
-    if (cause != ERROR_FILE_EXISTS && cause != ERROR_ALREADY_EXISTS) {
-      failure = "cannot create " + Utf8FromWide(path(attempt, kFiles[made])) + ": " +
-                SystemMessage(cause);
-      return nullptr;
-    }
+    created.exists = cause == ERROR_FILE_EXISTS || cause == ERROR_ALREADY_EXISTS;
+    created.why = SystemMessage(cause);
   }
-  failure = "cannot create a recording in " + Utf8FromWide(folder) + ": every name is taken";
-  return nullptr;
+  return created;
+}
+
+void WindowsRecordingFiles::Remove(const std::string& path) {
+  DeleteFileW(WideFromUtf8(path).c_str());
 }
 
 }  // namespace corvane::win

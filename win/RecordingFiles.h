@@ -4,12 +4,14 @@
 
 namespace corvane::win {
 
-// Recordings in the folder that CORVANE_RECORD names in the process environment, read when
-// each link is created; off when it is unset or empty. The files are created new, never over
-// an existing file or link, and written with one system call per file and host call.
-class FolderRecordings : public Recordings {
+// The files of recordings on Windows: created with CREATE_NEW and written with one system call
+// per Write.
+class WindowsRecordingFiles : public RecordingFileSystem {
  public:
-  std::unique_ptr<RecordingSink> Open(std::string& failure) override;
+  RecordingStamp Stamp() const override;
+  std::string Path(const std::string& folder, const std::string& name) const override;
+  Created CreateNew(const std::string& path) override;
+  void Remove(const std::string& path) override;
 };
 
 }  // namespace corvane::win

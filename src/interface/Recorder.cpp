@@ -153,7 +153,7 @@ std::unique_ptr<Recorder> Recorder::Start(Link& link) {
   Recordings* recordings = link.state.platform.recordings;
   if (recordings == nullptr) return nullptr;
   std::string failure;
-  std::unique_ptr<RecordingSink> sink = recordings->Open(failure);
+  std::unique_ptr<RecordingSink> sink = recordings->Open(link.state.settings, failure);
   if (!sink) {
     if (!failure.empty()) AddTextString(link.state, "RECORDING : " + failure, kWarning);
     return nullptr;
@@ -223,10 +223,12 @@ void Recorder::NotReplayable(std::string_view what) {
   session_ += '\n';
 }
 
+// The session goes last: every call a crash leaves in it has its answers and its outcome in the
+// other two files.
 void Recorder::Flush() {
-  const std::pair<RecordingFile, std::string*> files[] = {{RecordingFile::Session, &session_},
-                                                          {RecordingFile::Server, &server_},
-                                                          {RecordingFile::Expected, &expected_}};
+  const std::pair<RecordingFile, std::string*> files[] = {{RecordingFile::Server, &server_},
+                                                          {RecordingFile::Expected, &expected_},
+                                                          {RecordingFile::Session, &session_}};
   for (const auto& [file, text] : files) {
     if (text->empty()) continue;
     if (!sink_->Write(file, *text)) {

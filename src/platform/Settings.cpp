@@ -42,7 +42,21 @@ LinkSettings ReadLinkSettings(const SettingsSource* source) {
                                   "\" (exact, graded or step-average); the tables are exact");
     }
   }
+  if (const auto folder = ReadSetting(*source, kRecordSetting)) settings.recordFolder = *folder;
+  if (const auto text = ReadSetting(*source, kRecordCompressSetting)) {
+    if (*text == "0" || *text == "1") {
+      settings.compressRecordings = *text == "1";
+    } else {
+      settings.problems.push_back(std::string(kRecordCompressSetting.environment) + " is \"" +
+                                  *text + "\", not 0 or 1; recordings are compressed");
+    }
+  }
   return settings;
+}
+
+std::string BehaviourSettingsText(const LinkSettings& settings) {
+  return std::string(kInflowTablesSetting.environment) + "=" +
+         std::string(InflowTableModeName(settings.inflowTables));
 }
 
 std::string_view InflowTableModeName(InflowTableMode mode) {

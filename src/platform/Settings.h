@@ -8,7 +8,8 @@
 namespace corvane {
 
 // One setting of the link: the environment variable that sets it for a process, and the value
-// name in the user's own store (on Windows under HKCU\Software\Corvane) that sets it for a user.
+// name in the user's own store (on Windows under HKCU\Software\Corvane) that sets it for a user;
+// a setting with no stored name is read from the environment alone.
 struct SettingName {
   std::string_view environment;
   std::string_view stored;
@@ -33,11 +34,19 @@ class EnvironmentSettings : public SettingsSource {
 enum class InflowTableMode { Exact, Graded, StepAverage };
 
 inline constexpr SettingName kInflowTablesSetting{"CORVANE_INFLOW_TABLES", "InflowTables"};
+// The folder each link records its session into (docs/replay.md); a recording is asked for one
+// process at a time, so the environment alone sets it.
+inline constexpr SettingName kRecordSetting{"CORVANE_RECORD", ""};
+// "0" writes recordings as plain text; they are gzip otherwise.
+inline constexpr SettingName kRecordCompressSetting{"CORVANE_RECORD_COMPRESS", ""};
 
 // The settings that change the link's behaviour. Every default is the behaviour an existing host
 // was written against.
 struct LinkSettings {
   InflowTableMode inflowTables = InflowTableMode::Exact;
+  // Where recordings go; empty: nothing is recorded.
+  std::string recordFolder;
+  bool compressRecordings = true;
   // One text per setting whose value could not be read (the default then holds), for the link
   // to report as a WARNING message.
   std::vector<std::string> problems;
@@ -49,6 +58,10 @@ std::optional<std::string> ReadSetting(const SettingsSource& source, const Setti
 
 // Every setting of the link; with no source, the defaults.
 LinkSettings ReadLinkSettings(const SettingsSource* source);
+
+// The settings that change what the link answers, as a recording's header names them:
+// "CORVANE_INFLOW_TABLES=exact", one NAME=VALUE per setting, separated by blanks.
+std::string BehaviourSettingsText(const LinkSettings& settings);
 
 // The name a mode has in a setting and on a command line ("exact", "graded", "step-average").
 std::string_view InflowTableModeName(InflowTableMode mode);

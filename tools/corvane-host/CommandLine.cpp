@@ -5,7 +5,7 @@
 
 #include "core/Text.h"
 #include "corvane-host/TextFormat.h"
-#include "platform/Recordings.h"
+#include "platform/Settings.h"
 
 namespace corvane::host {
 
@@ -14,10 +14,10 @@ const CommandSyntax kReplayCommand = {
     "SESSION",
     "plays a host session script",
     "usage: corvane-host replay [--server sim|none|script:FILE] [--trace] [--fail-call N]\n"
-    "                           [--record DIR] SESSION",
+    "                           [--record DIR [--record-plain]] SESSION",
     "Plays a host session script, one property call per line, and prints each call's HResult\n"
-    "and parameters on standard output; SESSION \"-\" reads standard input. docs/replay.md\n"
-    "describes the script.\n"
+    "and parameters on standard output; SESSION \"-\" reads standard input. SESSION and a\n"
+    "server script may be gzip, as recordings are. docs/replay.md describes the script.\n"
     "\n"
     "  --server sim|none|script:FILE\n"
     "                   what answers as the reservoir server: the simulated one (the default),\n"
@@ -25,6 +25,7 @@ const CommandSyntax kReplayCommand = {
     "  --trace          prints every call to the reservoir server\n"
     "  --fail-call N    makes the N-th call to the reservoir server fail (from 1)\n"
     "  --record DIR     records the session into DIR (docs/replay.md)\n"
+    "  --record-plain   records plain text files instead of gzip\n"
     "  -h, --help       prints this help\n"
     "\n"
     "Exit status: 0 when every line was played, 1 for a wrong call or a file that cannot be\n"
@@ -37,8 +38,9 @@ const CommandSyntax kRunCommand = {
     "run",
     "CASE",
     "plays a coupled prediction of a case file",
-    "usage: corvane-host run [--server sim|none] [--trace] [--fail-call N] [--record DIR]\n"
-    "                        [--quiet] [--strict] [--recover] [--results FILE] [--plot FILE] CASE",
+    "usage: corvane-host run [--server sim|none] [--trace] [--fail-call N]\n"
+    "                        [--record DIR [--record-plain]] [--quiet] [--strict] [--recover]\n"
+    "                        [--results FILE] [--plot FILE] CASE",
     "Plays a whole coupled prediction of a case file on the simulated reservoir server: a table\n"
     "of the steps on standard output, the server's results file and an SVG plot.\n"
     "docs/prediction-cases.md describes the case file.\n"
@@ -47,7 +49,9 @@ const CommandSyntax kRunCommand = {
     "                   the simulated reservoir server (the default) or none\n"
     "  --trace          prints every call to the reservoir server\n"
     "  --fail-call N    makes the N-th call to the reservoir server fail (from 1)\n"
-    "  --record DIR     records the session into DIR (docs/replay.md)\n"
+    "  --record DIR     records the session into DIR, which it creates when missing\n"
+    "                   (docs/replay.md)\n"
+    "  --record-plain   records plain text files instead of gzip\n"
     "  --quiet          leaves out the progress lines on standard error\n"
     "  --strict         makes a layer mapped to an MBAL well or layer the model lacks an error\n"
     "  --recover        after a failure of the reservoir server, initialises the model again\n"
@@ -111,6 +115,8 @@ std::optional<CommandLine> ReadCommandLine(const std::vector<std::string>& args,
       line.server.failCall = n;
     } else if (arg == "--record" && hasValue) {
       line.record = args[++i];
+    } else if (arg == "--record-plain") {
+      line.recordPlain = true;
     } else if (command.predictionOptions && arg == "--quiet") {
       line.quiet = true;
     } else if (command.predictionOptions && arg == "--recover") {
@@ -132,6 +138,7 @@ std::optional<CommandLine> ReadCommandLine(const std::vector<std::string>& args,
     }
   }
   if (!haveInput) return wrong(std::string("no ") + command.operand + " given");
+  if (line.recordPlain && line.record.empty()) return wrong("--record-plain needs --record DIR");
   return line;
 }
 
@@ -140,12 +147,22 @@ io::InputText ReadInput(const std::string& path) {
   return io::ReadInputFile(path);
 }
 
-void RecordInto(const std::string& folder) {
+namespace {
+
+void SetEnvironment(std::string_view variable, const char* value) {
+  const std::string name(variable);
 #ifdef _WIN32
-  _putenv_s(kRecordVariable, folder.c_str());
+  _putenv_s(name.c_str(), value);
 #else
-  setenv(kRecordVariable, folder.c_str(), 1);
+  setenv(name.c_str(), value, 1);
 #endif
+}
+
+}  // namespace
+
+void RecordInto(const std::string& folder, bool plain) {
+  SetEnvironment(kRecordSetting.environment, folder.c_str());
+  if (plain) SetEnvironment(kRecordCompressSetting.environment, "0");
 }
 
 }  // namespace corvane::host

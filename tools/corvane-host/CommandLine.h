@@ -32,9 +32,10 @@ struct CommandLine {
   bool recover = false;  // after a server failure, initialise the model again and go on
   std::string results;
   std::string plot;
-  std::string input;   // the session or case file; "-" for standard input
-  std::string record;  // --record DIR
-  bool help = false;   // --help or -h: print CommandHelp and do nothing else
+  std::string input;         // the session or case file; "-" for standard input
+  std::string record;        // --record DIR
+  bool recordPlain = false;  // --record-plain
+  bool help = false;         // --help or -h: print CommandHelp and do nothing else
 };
 
 // The usage line and the help of the command, as --help prints them.
@@ -49,8 +50,9 @@ std::optional<CommandLine> ReadCommandLine(const std::vector<std::string>& args,
 // The text of the command's input file, or of standard input for "-".
 io::InputText ReadInput(const std::string& path);
 
-// What --record DIR does: CORVANE_RECORD=DIR for this process, which every link reads when it
-// is created (the native tool's, and the one inside the DLL).
-void RecordInto(const std::string& folder);
+// What --record DIR does: CORVANE_RECORD=DIR for this process (and CORVANE_RECORD_COMPRESS=0
+// with --record-plain), which every link reads when it is created (the native tool's, and the
+// one inside the DLL).
+void RecordInto(const std::string& folder, bool plain);
 
 }  // namespace corvane::host

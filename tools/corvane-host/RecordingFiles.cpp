@@ -3,9 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <ctime>
 
@@ -13,75 +12,71 @@ namespace corvane::host {
 
 namespace {
 
-class FileSink : public RecordingSink {
+class PosixFile : public RecordingOutput {
  public:
-  explicit FileSink(std::array<int, 3> files) : files_(files) {}
-  ~FileSink() override {
-    for (const int file : files_) close(file);
-  }
-  FileSink(const FileSink&) = delete;
-  FileSink& operator=(const FileSink&) = delete;
+  explicit PosixFile(int descriptor) : descriptor_(descriptor) {}
+  ~PosixFile() override { close(descriptor_); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
 
-  bool Write(RecordingFile file, std::string_view text) override {
-    const int descriptor = files_[static_cast<std::size_t>(file)];
-    while (!text.empty()) {
-      const ssize_t written = write(descriptor, text.data(), text.size());
+  bool Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t written = write(descriptor_, bytes.data(), bytes.size());
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) return false;
-      text.remove_prefix(static_cast<std::size_t>(written));
+      bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
   }
 
  private:
-  std::array<int, 3> files_;
+  int descriptor_;
 };
 
-// Readable by its owner only: a recording holds the host's names and paths.
-int CreateNew(const std::string& path) {
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+CalendarTime Calendar(const std::tm& t) {
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+std::string ProgramName() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return "an unknown program";
+  const std::string text(path, static_cast<std::size_t>(length));
+  return text.substr(text.find_last_of('/') + 1);
 }
 
 }  // namespace
 
-std::unique_ptr<RecordingSink> FolderRecordings::Open(std::string& failure) {
-  const char* folder = std::getenv(kRecordVariable);
-  if (folder == nullptr || *folder == '\0') return nullptr;
+RecordingStamp PosixRecordingFiles::Stamp() const {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+  std::tm utc{};
   localtime_r(&now, &local);
-  const RecordingStamp stamp{local.tm_year + 1900,
-                             local.tm_mon + 1,
-                             local.tm_mday,
-                             local.tm_hour,
-                             local.tm_min,
-                             local.tm_sec,
-                             static_cast<unsigned long>(getpid()),
-                             static_cast<unsigned long>(gettid())};
-  const std::string prefix = std::string(folder) + "/";
-  constexpr RecordingFile kFiles[] = {RecordingFile::Session, RecordingFile::Server,
-                                      RecordingFile::Expected};
-  for (int attempt = 1; attempt <= kRecordingAttempts; ++attempt) {
-    std::array<int, 3> files{-1, -1, -1};
-    std::size_t made = 0;
-    for (; made < 3; ++made) {
-      files[made] = CreateNew(prefix + RecordingFileName(stamp, attempt, kFiles[made]));
-      if (files[made] < 0) break;
-    }
-    if (made == 3) return std::make_unique<FileSink>(files);
-    const int cause = errno;
-    for (std::size_t i = 0; i < made; ++i) {
-      close(files[i]);
-      unlink((prefix + RecordingFileName(stamp, attempt, kFiles[i])).c_str());
-    }
-    if (cause != EEXIST) {
-      failure = "cannot create " + prefix + RecordingFileName(stamp, attempt, kFiles[made]) + ": " +
-                std::strerror(cause);
-      return nullptr;
-    }
+  gmtime_r(&now, &utc);
+  return {Calendar(local), Calendar(utc), static_cast<unsigned long>(getpid()),
+          static_cast<unsigned long>(gettid()), ProgramName()};
+}
+
+std::string PosixRecordingFiles::Path(const std::string& folder, const std::string& name) const {
+  return folder + "/" + name;
+}
+
+RecordingFileSystem::Created PosixRecordingFiles::CreateNew(const std::string& path) {
+  // Readable by its owner only: a recording holds the host's names and paths.
+  const int descriptor =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  Created created;
+  if (descriptor >= 0) {
+    created.file = std::make_unique<PosixFile>(descriptor);
+  } else {
+    created.exists = errno == EEXIST;
+    created.why = std::strerror(errno);
   }
-  failure = "cannot create a recording in " + std::string(folder) + ": every name is taken";
-  return nullptr;
+  return created;
+}
+
+void PosixRecordingFiles::Remove(const std::string& path) {
+  unlink(path.c_str());
 }
 
 }  // namespace corvane::host

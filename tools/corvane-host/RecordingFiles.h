@@ -4,13 +4,14 @@
 
 namespace corvane::host {
 
-// Recordings in the folder that CORVANE_RECORD names, read when each link is created; off when
-// the variable is unset or empty. The files are created new, never over an existing file or
-// through a symbolic link, and written with one system call per file and host call. POSIX
-// systems only; on Windows the link inside the DLL has its own.
-class FolderRecordings : public Recordings {
+// The files of recordings on a POSIX system: created with O_EXCL and O_NOFOLLOW, mode 0600, and
+// written with one system call per Write. On Windows the link inside the DLL has its own.
+class PosixRecordingFiles : public RecordingFileSystem {
  public:
-  std::unique_ptr<RecordingSink> Open(std::string& failure) override;
+  RecordingStamp Stamp() const override;
+  std::string Path(const std::string& folder, const std::string& name) const override;
+  Created CreateNew(const std::string& path) override;
+  void Remove(const std::string& path) override;
 };
 
 }  // namespace corvane::host

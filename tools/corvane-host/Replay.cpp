@@ -1,17 +1,20 @@
 #include "corvane-host/Replay.h"
 
 #include <new>
-#include <sstream>
 
 #include "corvane-host/CommandLine.h"
 #include "corvane-host/SessionScript.h"
 #include "corvane-host/TextFormat.h"
 #include "interface/CallText.h"
 #include "interface/CorvaneInterface.h"
+#include "io/InputFile.h"
+#include "platform/Recordings.h"
 
 namespace corvane::host {
 
 namespace {
+
+const EnvironmentSettings kEnvironment;
 
 class NativeDoor : public LinkDoor {
  public:
@@ -51,11 +54,10 @@ class NativeDoor : public LinkDoor {
 
  private:
   static Platform LinkPlatform(OpenServerFactory* servers, Recordings* recordings) {
-    static const EnvironmentSettings environment;
     Platform platform = PortablePlatform();
     platform.servers = servers;
     platform.recordings = recordings;
-    platform.settings = &environment;
+    platform.settings = &kEnvironment;
     return platform;
   }
 
@@ -82,6 +84,23 @@ void PrintOutcome(const Call& call, HResult hr, const std::vector<std::string>& 
       break;
   }
   out << line;
+}
+
+// The first two lines of a recording's files, as the recorder wrote them.
+bool IsHeaderLine(const std::string& line, long lineNumber) {
+  return line.rfind(lineNumber == 1 ? kHeaderStart : kSettingsStart, 0) == 0;
+}
+
+// The link of a replay reads its settings as the recorded one did; a recording made with other
+// settings may answer otherwise.
+void WarnOfOtherSettings(const std::string& line, const std::string& sessionName,
+                         std::ostream& err) {
+  const std::string recorded = line.substr(kSettingsStart.size());
+  const std::string replayed = BehaviourSettingsText(ReadLinkSettings(&kEnvironment));
+  if (recorded != replayed) {
+    err << ErrorLine("warning: " + sessionName + " was recorded with " + recorded +
+                     ", this replay runs with " + replayed);
+  }
 }
 
 }  // namespace
@@ -120,34 +139,42 @@ int ReplayMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, 
     out << CommandHelp(kReplayCommand);
     return 0;
   }
-  const bool standardInput = options->input == "-";
-  const std::string sessionName = standardInput ? "<stdin>" : options->input;
-
-  const io::InputText session = ReadInput(options->input);
-  if (!session.text) {
-    err << ErrorLine(session.error);
+  std::string error;
+  const std::unique_ptr<io::InputLines> session = io::InputLines::Open(options->input, error);
+  if (!session) {
+    err << ErrorLine(error);
     return 1;
   }
-  std::istringstream in(*session.text);
 
-  if (!options->record.empty()) RecordInto(options->record);
+  if (!options->record.empty()) RecordInto(options->record, options->recordPlain);
   // A server script or a COM server that cannot be had ends the command in HostMain.
-  const std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out));
+  const std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out, err));
 
   std::string line;
-  for (long lineNumber = 1; std::getline(in, line); ++lineNumber) {
+  while (session->Next(line)) {
+    const long lineNumber = session->LineNumber();
+    if (lineNumber <= 2 && IsHeaderLine(line, lineNumber)) {
+      // A recording's header: its .expected begins with the same lines.
+      out << line << '\n';
+      if (lineNumber == 2) WarnOfOtherSettings(line, session->Name(), err);
+      continue;
+    }
     std::optional<Call> call;
     try {
       call = ParseCall(line);
     } catch (const MalformedLine& malformed) {
       out.flush();
-      err << ErrorLine(sessionName + ":" + std::to_string(lineNumber) + ": " + malformed.what);
+      err << ErrorLine(session->Name() + ":" + std::to_string(lineNumber) + ": " + malformed.what);
       return 2;
     }
     if (!call) continue;
     std::vector<std::string> rendering;
     const HResult hr = Perform(*door, *call, rendering);
     PrintOutcome(*call, hr, rendering, out);
+  }
+  if (!session->Notice().empty()) {
+    out.flush();
+    err << ErrorLine(session->Notice());
   }
   out.flush();
   return 0;

@@ -41,11 +41,20 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   const fs::path casePath(options->input);
   const std::string stem = casePath.stem().string();
 
-  if (!options->record.empty()) RecordInto(options->record);
+  std::error_code ec;
+  if (!options->record.empty()) {
+    // A folder that cannot be had is the command line's fault, not a warning among the steps.
+    if (!fs::is_directory(options->record) && !fs::create_directories(options->record, ec)) {
+      err << ErrorLine(options->record + ": cannot create the recording folder (" +
+                       (ec ? ec.message() : "not a folder") + ")");
+      return 1;
+    }
+    RecordInto(options->record, options->recordPlain);
+  }
   auto stats = std::make_shared<ServerStats>();
   // A server script or a COM server that cannot be had ends the command in HostMain.
   const std::unique_ptr<LinkDoor> door =
-      makeDoor(CountingFactory(MakeServerFactory(options->server, out), stats));
+      makeDoor(CountingFactory(MakeServerFactory(options->server, out, err), stats));
 
   PredictionFiles files;
   files.model = *model.path;
@@ -61,7 +70,6 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   };
   files.results = output(options->results, c.results, ".mbr");
   files.plot = output(options->plot, c.plot, ".svg");
-  std::error_code ec;
   if (defaulted && !fs::is_directory(outputFolder) && !fs::create_directory(outputFolder, ec)) {
     err << ErrorLine(outputFolder.string() + ": cannot create the output folder (" + ec.message() +
                      ")");
