@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ clang-format libgtest-dev libgmock-dev libbenchmark-dev clang
-          libclang-rt-14-dev zlib1g-dev)
+          libclang-rt-14-dev zlib1g-dev time)
 windows=0
 if [[ "${1:-}" == "--windows" ]]; then
   windows=1
