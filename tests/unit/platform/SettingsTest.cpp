@@ -60,9 +60,38 @@ TEST(ReadLinkSettings, TakesTheEnvironmentFirstThenTheUsersStore) {
   }
 }
 
+// The recording's folder and compression come from the environment alone, never the store.
+TEST(ReadLinkSettings, TakesTheRecordingFromTheEnvironmentOnly) {
+  const struct {
+    const char* folder;    // CORVANE_RECORD; nullptr: not set
+    const char* compress;  // CORVANE_RECORD_COMPRESS
+    std::string expectedFolder;
+    bool compressed;
+    bool problem;
+  } cases[] = {
+      {nullptr, nullptr, "", true, false}, {"rec", nullptr, "rec", true, false},
+      {"rec", "0", "rec", false, false},   {"rec", "1", "rec", true, false},
+      {"rec", "off", "rec", true, true},   {"", "0", "", false, false},
+  };
+  for (const auto& c : cases) {
+    MapSettings source;
+    if (c.folder) source.environment["CORVANE_RECORD"] = c.folder;
+    if (c.compress) source.environment["CORVANE_RECORD_COMPRESS"] = c.compress;
+    source.stored["CORVANE_RECORD"] = "stored";
+    source.stored[""] = "stored";
+    SCOPED_TRACE(std::string(c.folder ? c.folder : "-") + " / " + (c.compress ? c.compress : "-"));
+    const LinkSettings settings = ReadLinkSettings(&source);
+    EXPECT_EQ(settings.recordFolder, c.expectedFolder);
+    EXPECT_EQ(settings.compressRecordings, c.compressed);
+    EXPECT_EQ(settings.problems.size(), c.problem ? 1U : 0U);
+  }
+}
+
 TEST(ReadLinkSettings, WithoutASourceGivesTheDefaults) {
   const LinkSettings settings = ReadLinkSettings(nullptr);
   EXPECT_EQ(settings.inflowTables, InflowTableMode::Exact);
+  EXPECT_EQ(settings.recordFolder, "");
+  EXPECT_TRUE(settings.compressRecordings);
   EXPECT_TRUE(settings.problems.empty());
 }
 
