@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "corvane-host/CaseFile.h"
-#include "corvane-host/Prediction.h"
-#include "corvane-host/Replay.h"
-#include "corvane-host/ScriptedServer.h"
-#include "corvane-host/SessionScript.h"
+#include "corvane-host/replay/Replay.h"
+#include "corvane-host/replay/SessionScript.h"
+#include "corvane-host/run/CaseFile.h"
+#include "corvane-host/run/Prediction.h"
+#include "corvane-host/shared/ScriptedServer.h"
 #include "io/InputFile.h"
 #include "platform/ForwardingServer.h"
 #include "sim/SimulatedServer.h"

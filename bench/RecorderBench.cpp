@@ -13,9 +13,9 @@
 
 #include "interface/CorvaneInterface.h"
 #ifdef _WIN32
-#include "win/RecordingFiles.h"
+#include "win/link/RecordingFiles.h"
 #else
-#include "corvane-host/RecordingFiles.h"
+#include "corvane-host/cli/RecordingFiles.h"
 #endif
 
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <system_error>
 
-#include "corvane-host/Prediction.h"
-#include "corvane-host/Replay.h"
-#include "corvane-host/ServerChoice.h"
+#include "corvane-host/replay/Replay.h"
+#include "corvane-host/run/Prediction.h"
+#include "corvane-host/shared/ServerChoice.h"
 #include "fuzz/Findings.h"
 #include "fuzz/MemoryBudget.h"
 #include "sim/ModelFile.h"

@@ -762,7 +762,7 @@ class SimulatedServer : public OpenServer {
 }  // namespace
 
 std::unique_ptr<OpenServer> SimulatedServerFactory::Create(const std::string& progId) {
-  if (UpperAscii(progId) != "PX32.OPENSERVER.1") return nullptr;
+  if (UpperAscii(progId) != UpperAscii(kReservoirServerProgId)) return nullptr;
   return std::make_unique<SimulatedServer>();
 }
 

@@ -43,7 +43,7 @@ void DiscoverLayersOfWell(LinkState& link, std::int16_t h) {
 
 }  // namespace
 
-void GetWellAndLayerNames(LinkState& link, DialogPort& dialog) {
+void GetWellAndLayerNames(LinkState& link, DialogUpdates& dialog) {
   InitialiseModel(link);
   if (link.ServerActive == 0) return;
   RunWellData(link, kWellCount);

@@ -35,10 +35,10 @@
 #include "Corvane_h.h"
 #include "core/Text.h"
 #include "tests/windows/Checks.h"
-#include "win/ComHandles.h"
-#include "win/ComModule.h"
-#include "win/ComOpenServer.h"
-#include "win/ComStrings.h"
+#include "win/link/ComOpenServer.h"
+#include "win/shell/ComHandles.h"
+#include "win/shell/ComModule.h"
+#include "win/shell/ComStrings.h"
 
 namespace {
 

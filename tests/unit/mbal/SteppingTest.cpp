@@ -79,7 +79,7 @@ TEST(Stepping, ResultsFileCommands) {
     }
     EXPECT_EQ(f.server.Traffic(), c.sent);
     EXPECT_EQ(f.link.NumTextStrings, c.messages);
-    EXPECT_EQ(f.link.ServerActive, c.messages ? 0 : kTrue);
+    EXPECT_EQ(f.link.ServerActive, c.messages ? 0 : kVariantTrue);
     EXPECT_EQ(f.link.AbortLevel, c.messages ? 1 : 0);
     if (c.messages) {
       EXPECT_EQ(f.link.TextStrings[1],

@@ -2,7 +2,7 @@
 
 #include <regex>
 
-#include "corvane-host/PredictionPlot.h"
+#include "corvane-host/run/PredictionPlot.h"
 
 namespace corvane::host {
 namespace {

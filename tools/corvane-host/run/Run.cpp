@@ -1,0 +1,84 @@
+#include "corvane-host/run/Run.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "core/Text.h"
+#include "corvane-host/run/CaseFile.h"
+#include "corvane-host/run/Prediction.h"
+#include "corvane-host/run/RunSummary.h"
+#include "corvane-host/shared/CommandLine.h"
+#include "corvane-host/shared/ServerChoice.h"
+#include "corvane-host/shared/TextFormat.h"
+
+namespace corvane::host {
+
+int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std::ostream& out,
+            std::ostream& err) {
+  const std::optional<CommandLine> options = ReadCommandLine(args, kRunCommand, err);
+  if (!options) return 1;
+  if (options->help) {
+    out << CommandHelp(kRunCommand);
+    return 0;
+  }
+  const io::InputText file = ReadInput(options->input);
+  if (!file.text) {
+    err << ErrorLine(file.error);
+    return 1;
+  }
+  const CaseOutcome parsed = ParseCase(*file.text, options->input);
+  if (!parsed.value) {
+    err << ErrorLine(parsed.error);
+    return 2;
+  }
+  const Case& c = *parsed.value;
+  const ModelPathOutcome model = FindModel(c, options->input);
+  if (!model.path) {
+    err << ErrorLine(model.error);
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  const fs::path casePath(options->input);
+  const std::string stem = casePath.stem().string();
+
+  std::error_code ec;
+  if (!options->record.empty()) {
+    // A folder that cannot be had is the command line's fault, not a warning among the steps.
+    if (!fs::is_directory(options->record) && !fs::create_directories(options->record, ec)) {
+      err << ErrorLine(options->record + ": cannot create the recording folder (" +
+                       (ec ? ec.message() : "not a folder") + ")");
+      return 1;
+    }
+    RecordInto(options->record, options->recordPlain);
+  }
+  auto stats = std::make_shared<ServerStats>();
+  // A server script or a COM server that cannot be had ends the command in HostMain.
+  const std::unique_ptr<LinkDoor> door =
+      makeDoor(CountingFactory(MakeServerFactory(options->server, out, err), stats));
+
+  PredictionFiles files;
+  files.model = *model.path;
+  // Outputs that neither the command line nor the case file names go to out/ (which
+  // .gitignore covers), not loose into the folder the tool runs in.
+  const fs::path outputFolder = "out";
+  bool defaulted = false;
+  const auto output = [&](const std::string& option, const std::string& key, const char* ext) {
+    if (!option.empty()) return option;
+    if (!key.empty()) return key;
+    defaulted = true;
+    return (outputFolder / (stem + ext)).string();
+  };
+  files.results = output(options->results, c.results, ".mbr");
+  files.plot = output(options->plot, c.plot, ".svg");
+  if (defaulted && !fs::is_directory(outputFolder) && !fs::create_directory(outputFolder, ec)) {
+    err << ErrorLine(outputFolder.string() + ": cannot create the output folder (" + ec.message() +
+                     ")");
+    return 1;
+  }
+  files.caseName = stem;
+  out << "Case " << TerminalText(options->input) << ": model " << TerminalText(files.model) << ", "
+      << c.steps << " steps of " << c.stepDays << " days from " << c.startDate << ".\n";
+  return PlayPrediction(c, files, *options, *door, *stats, out, err);
+}
+
+}  // namespace corvane::host
