@@ -1,5 +1,6 @@
 #include "interface/Recorder.h"
 
+#include <new>
 #include <type_traits>
 
 #include "core/Text.h"
@@ -153,7 +154,14 @@ std::unique_ptr<Recorder> Recorder::Start(Link& link) {
   Recordings* recordings = link.state.platform.recordings;
   if (recordings == nullptr) return nullptr;
   std::string failure;
-  std::unique_ptr<RecordingSink> sink = recordings->Open(link.state.settings, failure);
+  std::unique_ptr<RecordingSink> sink;
+  try {
+    sink = recordings->Open(link.state.settings, failure);
+  } catch (const std::bad_alloc&) {
+    // Three compressed streams want some memory of their own; a link without it goes on
+    // unrecorded.
+    failure = "no memory for the recording; nothing is recorded";
+  }
   if (!sink) {
     if (!failure.empty()) AddTextString(link.state, "RECORDING : " + failure, kWarning);
     return nullptr;

@@ -66,7 +66,11 @@ class FileSink : public RecordingSink {
   // reads up to its last whole line.
   ~FileSink() override {
     for (std::size_t i = 0; i < 3; ++i) {
-      if (streams_[i]) files_[i]->Write(streams_[i]->Compress({}, Z_FINISH));
+      try {
+        if (streams_[i]) files_[i]->Write(streams_[i]->Compress({}, Z_FINISH));
+      } catch (const std::bad_alloc&) {
+        // No room for the stream's end: the file reads as one cut off, up to its last line.
+      }
     }
   }
 
@@ -138,21 +142,31 @@ std::unique_ptr<RecordingSink> FolderRecordings::Open(const LinkSettings& settin
       if (!created.file) break;
       files[made] = std::move(created.file);
     }
-    if (made == 3) {
-      auto sink = std::make_unique<FileSink>(std::move(files), compressed);
-      const std::string header = RecordingHeader(stamp, settings);
-      for (const RecordingFile file : kFiles) {
-        if (!sink->Write(file, header)) {
-          failure = "cannot write " + path(attempt, file);
-          return nullptr;
-        }
+    const auto undo = [&] {
+      for (std::size_t i = 0; i < made; ++i) {
+        files[i].reset();
+        files_.Remove(path(attempt, kFiles[i]));
       }
-      return sink;
+    };
+    if (made == 3) {
+      try {
+        auto sink = std::make_unique<FileSink>(std::move(files), compressed);
+        const std::string header = RecordingHeader(stamp, settings);
+        for (const RecordingFile file : kFiles) {
+          if (!sink->Write(file, header)) {
+            failure = "cannot write " + path(attempt, file);
+            sink.reset();
+            undo();
+            return nullptr;
+          }
+        }
+        return sink;
+      } catch (const std::bad_alloc&) {
+        undo();  // the files moved into the sink are closed by now
+        throw;
+      }
     }
-    for (std::size_t i = 0; i < made; ++i) {
-      files[i].reset();
-      files_.Remove(path(attempt, kFiles[i]));
-    }
+    undo();
     if (!created.exists) {
       failure = "cannot create " + path(attempt, kFiles[made]) + ": " + created.why;
       return nullptr;
