@@ -86,9 +86,9 @@ void PrintOutcome(const Call& call, HResult hr, const std::vector<std::string>& 
   out << line;
 }
 
-// The first two lines of a recording's files, as the recorder wrote them.
-bool IsHeaderLine(const std::string& line, long lineNumber) {
-  return line.rfind(lineNumber == 1 ? kHeaderStart : kSettingsStart, 0) == 0;
+// Whether line begins with start (the header lines of a recording).
+bool StartsWith(const std::string& line, std::string_view start) {
+  return line.rfind(start, 0) == 0;
 }
 
 // The link of a replay reads its settings as the recorded one did; a recording made with other
@@ -151,12 +151,18 @@ int ReplayMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, 
   const std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out, err));
 
   std::string line;
+  bool recorded = false;  // the session begins with a recording's header
   while (session->Next(line)) {
     const long lineNumber = session->LineNumber();
-    if (lineNumber <= 2 && IsHeaderLine(line, lineNumber)) {
-      // A recording's header: its .expected begins with the same lines.
+    // A recording's header: its .expected begins with the same lines.
+    if (lineNumber == 1 && StartsWith(line, kHeaderStart)) {
+      recorded = true;
       out << line << '\n';
-      if (lineNumber == 2) WarnOfOtherSettings(line, session->Name(), err);
+      continue;
+    }
+    if (lineNumber == 2 && recorded && StartsWith(line, kSettingsStart)) {
+      out << line << '\n';
+      WarnOfOtherSettings(line, session->Name(), err);
       continue;
     }
     std::optional<Call> call;
