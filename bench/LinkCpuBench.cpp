@@ -166,7 +166,7 @@ const Recording& OilField() {
     CommandLine options;
     options.quiet = true;
     options.input = casePath.string();
-    if (PlayPrediction(*parsed.value, files, options, *door, noStats, out, err) != 0) {
+    if (PlayPrediction(*parsed.value, files, {}, options, *door, noStats, out, err) != 0) {
       throw std::runtime_error("the oil-field case did not run: " + err.str());
     }
     door.reset();

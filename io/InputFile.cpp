@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <string_view>
 #include <system_error>
 
 #include "core/Text.h"
@@ -14,6 +15,9 @@
 namespace corvane::io {
 
 namespace {
+
+// Spreadsheets and some editors save UTF-8 with a byte-order mark: it is no part of the text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 InputText Refused(InputText::Refusal refusal, const std::string& name) {
   const char* why = "";
@@ -51,6 +55,7 @@ InputText ReadInputStream(std::istream& in, const std::string& name) {
   }
   if (text.size() > kLargestInputBytes) return Refused(InputText::Refusal::TooLarge, name);
   if (in.bad()) return Refused(InputText::Refusal::Unreadable, name);
+  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
   InputText result;
   result.text = std::move(text);
   return result;
@@ -189,6 +194,12 @@ bool InputLines::Fill() {
 }
 
 bool InputLines::Next(std::string& line) {
+  if (!Read(line)) return false;
+  if (lineNumber_ == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+  return true;
+}
+
+bool InputLines::Read(std::string& line) {
   line.clear();
   for (;;) {
     const char* begin = text_.data() + textStart_;

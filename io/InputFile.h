@@ -27,7 +27,8 @@ struct InputText {
   std::string error;
 };
 
-// The one reader of every input file, of the tool and of the simulated server.
+// The one reader of every input file, of the tool and of the simulated server. A leading UTF-8
+// byte-order mark is dropped.
 InputText ReadInputFile(const std::string& path);
 // Reads in to its end under the same limit; name stands for the stream in the error.
 InputText ReadInputStream(std::istream& in, const std::string& name);
@@ -39,8 +40,9 @@ struct InputLineError : std::runtime_error {
 };
 
 // An input read one line at a time, in memory that does not grow with its length: plain text or
-// gzip, told by its first bytes, not by its name. A gzip stream that was cut off (a recording
-// whose writer was killed) gives every line it holds whole, and says so in Notice().
+// gzip, told by its first bytes, not by its name; a leading UTF-8 byte-order mark is dropped. A
+// gzip stream that was cut off (a recording whose writer was killed) gives every line it holds
+// whole, and says so in Notice().
 class InputLines {
  public:
   // The file at path, or standard input for "-" (named <stdin>); nullptr when it cannot be
@@ -63,6 +65,7 @@ class InputLines {
 
  private:
   InputLines(std::unique_ptr<std::istream> owned, std::string name);
+  bool Read(std::string& line);
   // Refills the decoded text; false at the end of the input.
   bool Fill();
   bool ReadRaw();

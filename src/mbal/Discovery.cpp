@@ -66,7 +66,7 @@ void GetWellAndLayerNames(LinkState& link, DialogUpdates& dialog) {
 }
 
 void UpdateLayers(LinkState& link, std::int16_t slot) {
-  UpdateLayersOfWell(link, ToInt16(link.MbalWellIndex[slot] - 1L));
+  UpdateLayersOfWell(link, link.MbalWellIndex[slot] - 1L);
 }
 
 void SetUpdateLayers(LinkState& link, std::int16_t& Num, double&) {

@@ -103,6 +103,22 @@ TEST_F(LayerData, UnitSystemChoosesLabelsAndFactors) {
   }
 }
 
+// Values large enough that each metric factor shows in its last digit: 6.28 or 6.30 for 6.29,
+// 35.314 or 35.316 for 35.315 and 14.5037 or 14.5039 for 14.5038 each change the text shown.
+TEST_F(LayerData, EachMetricFactorIsPinnedToItsLastDigit) {
+  AddHostLayer(1, "W", "L");
+  AddTimeSteps({1.0});
+  SetLayerValues(1, 1, 6290000.0, 3145000.0, 3531500000.0, 145038.0, 72519.0, 0.25);
+  state().UnitSystem = 2;
+  UpdateListBoxes();
+  for (const Grid* grid : {&form().LayerHistoryGrid, &form().TimeStepGrid}) {
+    Cells values = Row(*grid, 2, 7);
+    values.erase(values.begin());
+    EXPECT_EQ(values,
+              (Cells{"1000000.00", "500000.00", "100.0000", "10000.00", "5000.00", ".2500"}));
+  }
+}
+
 TEST_F(LayerData, NumbersHaveFixedDecimalsNoGroupingNoLeadingZeroAndTheRegionalSeparator) {
   AddHostLayer(1, "W", "L");
   AddTimeSteps({0.5});

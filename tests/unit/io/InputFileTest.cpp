@@ -61,8 +61,9 @@ std::string Gzip(const std::string& text) {
 }
 
 // Every form a session or server script comes in, read line by line: plain text with or
-// without its last line feed, gzip whole, joined from two members, cut off (every whole line,
-// and a notice), and corrupt (an error naming the line reached).
+// without its last line feed (and a byte-order mark dropped at its start only), gzip whole, joined
+// from two members, cut off (every whole line, and a notice), and corrupt (an error naming the line
+// reached).
 TEST(InputLines, ReadPlainAndGzipByTheirContent) {
   std::string many;
   for (int i = 0; i < 20000; ++i) many += "get \"MBAL.TANK[" + std::to_string(i) + "]\" \"1.5\"\n";
@@ -79,6 +80,13 @@ TEST(InputLines, ReadPlainAndGzipByTheirContent) {
   } cases[] = {
       {"plain", "a\nb\r\n\nc", {"a", "b\r", "", "c"}, 4, false, false},
       {"empty", "", {}, 0, false, false},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "a\n\xEF\xBB\xBF",
+       {"a", "\xEF\xBB\xBF"},
+       2,
+       false,
+       false},
       {"a gzip magic alone is text", "\x1f", {"\x1f"}, 1, false, false},
       {"gzip", Gzip("a\nb\n"), {"a", "b"}, 2, false, false},
       {"two gzip members", Gzip("a\n") + Gzip("b\nc\n"), {"a", "b", "c"}, 3, false, false},
@@ -121,6 +129,22 @@ TEST(InputLines, ReadPlainAndGzipByTheirContent) {
       EXPECT_EQ(read.size(), c.lines);
       EXPECT_EQ(lines.Notice(), "");
     }
+  }
+}
+
+TEST(InputFile, DropsALeadingByteOrderMarkOnly) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    std::string text, read;
+  } cases[] = {
+      {bom + "[case]\n", "[case]\n"}, {bom, ""},
+      {bom + bom + "x", bom + "x"},  // only the first is a mark; the second is text
+      {"x" + bom, "x" + bom},        // a mark past the start is text
+      {"\xEF\xBB", "\xEF\xBB"},      // not a whole mark
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    EXPECT_EQ(ReadInputStream(in, "t").text, c.read);
   }
 }
 

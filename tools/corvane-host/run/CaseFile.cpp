@@ -59,6 +59,7 @@ Case Build(const std::vector<TextSection>& sections) {
       c.startDate = s.Text("start-date", c.startDate);
       // Read as the link reads "PREDICTIONSTARTDATE", which would otherwise only warn and
       // start from the end of the model's history.
+      if (const TextEntry* e = s.Find("start-date")) c.startDateLine = e->line;
       if (const TextEntry* e = s.Find("start-date");
           e && c.startDate != "Default" && !PortableRegionalSettings().ReadDate(c.startDate)) {
         throw TextError{e->line, "\"start-date\" = " + InputExcerpt(e->value) +
@@ -81,6 +82,7 @@ Case Build(const std::vector<TextSection>& sections) {
         throw TextError{s.Find("type")->line, "\"type\" must be producer or injector"};
       }
       w.producer = type == "producer";
+      w.typeLine = s.Has("type") ? s.Find("type")->line : s.line;
       w.downtime = Number(s, "downtime", 0.0, 0, 1);
       c.wells.push_back(w);
     }

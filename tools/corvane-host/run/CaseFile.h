@@ -14,6 +14,7 @@ struct CaseWell {
   std::string name;
   bool producer = true;
   double downtime = 0;  // fraction of every step during which the well does not flow
+  int typeLine = 0;     // the line that gives its type (the header when it is the default)
 };
 
 struct CaseLayer {
@@ -34,6 +35,7 @@ struct Case {
   std::string model = "sample.mbi";
   int modelLine = 0;  // 0 when the model is the default
   std::string startDate = "Default";
+  int startDateLine = 0;  // 0 when the start date is the default
   int steps = 0;
   double stepDays = 0;
   std::string results;  // empty: NAME.mbr in the current folder

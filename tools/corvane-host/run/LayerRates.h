@@ -9,8 +9,9 @@ namespace corvane::host {
 
 // What one layer did in one step of a prediction.
 struct LayerStep {
-  bool built = false;  // a PUSH block was built
-  bool open = false;   // open after the build
+  bool failed = false;  // the server had failed before the layer's table could be built
+  bool built = false;   // a PUSH block was built
+  bool open = false;    // open after the build
   bool table = false;
   bool gas = false;  // rates in MMscf/d
   bool injection = false;

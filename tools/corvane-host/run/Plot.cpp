@@ -60,7 +60,8 @@ const char* const kColours[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#94
 }  // namespace
 
 std::string PlotSvg(const std::string& title, const std::string& xLabel,
-                    const std::vector<double>& x, const std::vector<PlotPanel>& panels) {
+                    const std::vector<double>& x, const std::vector<PlotPanel>& panels,
+                    const std::vector<PlotMark>& marks) {
   const double width = 960;
   const double left = 80;
   const double plotWidth = 600;
@@ -99,7 +100,7 @@ std::string PlotSvg(const std::string& title, const std::string& xLabel,
     // From zero (or below), with room above the highest value and below the lowest one when it
     // is the axis' foot, so that no line, a flat one least of all, hides in the frame.
     const double foot = std::min(yMin, 0.0);
-    const bool touchesFoot = yMin == foot;
+    const bool touchesFoot = yMin == foot && !panel.fromZero;
     yMin = foot;
     if (yMax <= yMin) yMax = yMin + 1;
     const double pad = 0.04 * (yMax - yMin);
@@ -134,23 +135,43 @@ std::string PlotSvg(const std::string& title, const std::string& xLabel,
            "</text>\n";
     svg += "<text transform=\"translate(" + Fixed(22, 0) + "," + Fixed(y0 + panelHeight / 2, 1) +
            ") rotate(-90)\" text-anchor=\"middle\">" + Escape(panel.yLabel) + "</text>\n";
+    for (const PlotMark& mark : marks) {
+      // The label stands inside the frame, on the side of the line with more room.
+      const bool right = px(mark.x) < left + plotWidth / 2;
+      svg += "<line x1=\"" + Fixed(px(mark.x), 1) + "\" x2=\"" + Fixed(px(mark.x), 1) + "\" y1=\"" +
+             Fixed(y0, 1) + "\" y2=\"" + Fixed(y0 + panelHeight, 1) +
+             "\" stroke=\"#d62728\" stroke-dasharray=\"4,3\"/>\n<text x=\"" +
+             Fixed(px(mark.x) + (right ? 4 : -4), 1) + "\" y=\"" + Fixed(y0 + 14, 1) +
+             "\" text-anchor=\"" + (right ? "start" : "end") + "\" fill=\"#d62728\">" +
+             Escape(mark.label) + "</text>\n";
+    }
     for (std::size_t s = 0; s < panel.series.size(); ++s) {
       const PlotSeries& series = panel.series[s];
       const char* colour = kColours[s % (sizeof kColours / sizeof kColours[0])];
       std::string points;
+      std::size_t pointCount = 0;
+      double lastX = 0, lastY = 0;
+      // A value between gaps has no line to be part of: it is drawn as a dot.
       auto flush = [&] {
-        if (!points.empty()) {
+        if (pointCount == 1) {
+          svg += "<circle cx=\"" + Fixed(lastX, 1) + "\" cy=\"" + Fixed(lastY, 1) +
+                 "\" r=\"2.5\" fill=\"" + std::string(colour) + "\"/>\n";
+        } else if (pointCount > 1) {
           svg += "<polyline fill=\"none\" stroke=\"" + std::string(colour) +
                  "\" stroke-width=\"1.8\" points=\"" + points + "\"/>\n";
         }
         points.clear();
+        pointCount = 0;
       };
       for (std::size_t i = 0; i < x.size() && i < series.y.size(); ++i) {
         if (!std::isfinite(series.y[i])) {
           flush();
           continue;
         }
-        points += Fixed(px(x[i]), 1) + "," + Fixed(py(series.y[i]), 1) + " ";
+        lastX = px(x[i]);
+        lastY = py(series.y[i]);
+        points += Fixed(lastX, 1) + "," + Fixed(lastY, 1) + " ";
+        ++pointCount;
       }
       flush();
       const double ly = y0 + 14 + s * 18;

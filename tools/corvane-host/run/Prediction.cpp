@@ -99,10 +99,12 @@ class PropertyCalls {
 
 class Prediction {
  public:
-  Prediction(const Case& c, const PredictionFiles& files, const CommandLine& options,
-             LinkDoor& door, const ServerStats& stats, std::ostream& out, std::ostream& err)
+  Prediction(const Case& c, const PredictionFiles& files, const ModelFacts& model,
+             const CommandLine& options, LinkDoor& door, const ServerStats& stats,
+             std::ostream& out, std::ostream& err)
       : case_(c),
         files_(files),
+        model_(model),
         options_(options),
         host_(door),
         out_(out),
@@ -233,23 +235,67 @@ class Prediction {
     std::string what = options_.input + ":" + std::to_string(line) + ": ";
     if (!options_.strict) what += "warning: ";
     what += wellFound ? "MBAL well \"" + InputExcerpt(layer.mbalWell) + "\" has no layer " +
-                            std::to_string(layer.mbalLayer)
-                      : "MBAL has no well named \"" + InputExcerpt(layer.mbalWell) + "\"";
+                            std::to_string(layer.mbalLayer) +
+                            " (its layers: " + LayersOf(layer.mbalWell) + ")"
+                      : "MBAL has no well named \"" + InputExcerpt(layer.mbalWell) +
+                            "\" (the model's wells: " + MbalWells() + ")";
     if (!options_.strict) what += "; host layer " + InputExcerpt(Label(i)) + " stays unlinked";
     err_ << ErrorLine(what);
+  }
+
+  // An MBAL layer as the link holds it in a slot.
+  struct MbalSlot {
+    int slot;
+    std::string well;
+    int layer;
+  };
+
+  // The slots that hold an MBAL layer now, in slot order.
+  std::vector<MbalSlot> Slots() {
+    std::vector<MbalSlot> found;
+    const int slots = static_cast<int>(host_.GetNum("TOTALNUMOFMBALLAYERS"));
+    for (int s = 1; s <= slots; ++s) {
+      const int w = static_cast<int>(host_.GetNum("MBALWELLINDEX", s));
+      if (w <= 0) continue;
+      found.push_back({s, host_.GetStr("MBALWELLNAME", w),
+                       static_cast<int>(host_.GetNum("MBALLAYERINDEX", s))});
+    }
+    return found;
   }
 
   // The slot that holds layer k of the named MBAL well now (any layer of it for k = 0); 0 for
   // none.
   int FindSlot(const std::string& well, int layer) {
-    const int slots = static_cast<int>(host_.GetNum("TOTALNUMOFMBALLAYERS"));
-    for (int s = 1; s <= slots; ++s) {
-      const int w = static_cast<int>(host_.GetNum("MBALWELLINDEX", s));
-      if (w <= 0) continue;
-      if (layer != 0 && static_cast<int>(host_.GetNum("MBALLAYERINDEX", s)) != layer) continue;
-      if (host_.GetStr("MBALWELLNAME", w) == well) return s;
+    for (const MbalSlot& s : Slots()) {
+      if (s.well == well && (layer == 0 || s.layer == layer)) return s.slot;
     }
     return 0;
+  }
+
+  // The MBAL wells that have layers, in MBAL's order, each quoted.
+  std::string MbalWells() {
+    std::vector<std::string> names;
+    for (const MbalSlot& s : Slots()) {
+      const std::string name = "\"" + InputExcerpt(s.well) + "\"";
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names.empty() ? "none" : Join(names);
+  }
+
+  // The layer numbers of the named MBAL well.
+  std::string LayersOf(const std::string& well) {
+    std::vector<std::string> layers;
+    for (const MbalSlot& s : Slots()) {
+      if (s.well == well) layers.push_back(std::to_string(s.layer));
+    }
+    return Join(layers);
+  }
+
+  // The items separated by commas.
+  static std::string Join(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
   }
 
   std::string Label(std::size_t i) const { return LayerLabel(case_, i); }
@@ -275,9 +321,18 @@ class Prediction {
       host_.SetNum("DOWNTIME", static_cast<int>(w) + 1, case_.wells[w].downtime);
     }
     host_.SetNum("RESETWELLSTATICPRESSURE");
+    // Once the server has failed, in the booking and stepping above or in a layer's build, the
+    // step's remaining layers have no table (the PUSH list still holds the last one built):
+    // they are marked failed and take no rate.
+    bool failed = ServerFailed();
     std::vector<LayerStep> row(layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {
-      if (linked_[i]) row[i] = BuildAndChoose(i, closing);
+      if (linked_[i]) {
+        if (!failed) row[i] = BuildAndChoose(i, closing);
+        failed = failed || row[i].failed;
+        row[i].failed = failed;
+      }
+      if (row[i].failed) continue;
       const int n = static_cast<int>(i) + 1;
       host_.SetNum("LAYEROILRATE2", n, row[i].oil);
       host_.SetNum("LAYERGASRATE2", n, row[i].gas_);
@@ -287,6 +342,8 @@ class Prediction {
     }
     times_.push_back(days / 365.25);
     rows_.push_back(row);
+    // A failed step's cause, the server's message, comes before its row.
+    if (failed) Messages("step " + std::to_string(t));
     PrintTableRow(out_, t, days, row, linked_, closing);
     Messages("step " + std::to_string(t));
     const int every = std::max(1, case_.steps / 10);
@@ -303,6 +360,10 @@ class Prediction {
     LayerStep s;
     host_.SetNum("PUSHLAYERNUMBER", n);
     host_.SetNum("CREATEPUSHSTRINGS");
+    if (ServerFailed()) {
+      s.failed = true;
+      return s;
+    }
     std::vector<std::string> lines;
     const int count = host_.GetCount("NUMBEROFPUSHSTRINGS");
     for (int k = 1; k <= count; ++k) lines.push_back(host_.GetStr("PUSHSTRING", k));
@@ -318,10 +379,15 @@ class Prediction {
                : host_.GetNum("WELLSTATICPRESSURE", static_cast<int>(layer.well) + 1);
     if (closing) return s;
     if (s.injection == well.producer) {
-      if (!warned_.count(i)) {
-        out_ << "WARNING: host layer " << InputExcerpt(Label(i)) << " is "
-             << (well.producer ? "a producer" : "an injector") << " but MBAL gives it "
-             << (s.injection ? "an injection" : "a production") << " table; it takes no rate.\n";
+      // A run that read the model has said so before the prediction started.
+      if (!model_.read && !warned_.count(i)) {
+        err_ << ErrorLine(options_.input + ":" + std::to_string(well.typeLine) +
+                          ": warning: well " + InputExcerpt(well.name) + " is " +
+                          (well.producer ? "a producer" : "an injector") +
+                          " but MBAL gives its layer " + InputExcerpt(Label(i)) +
+                          (s.injection ? " an injection" : " a production") +
+                          " table; the layer takes no rate (the type that fits is \"type = " +
+                          (well.producer ? "injector" : "producer") + "\")");
         warned_.insert(i);
       }
       return s;
@@ -329,6 +395,8 @@ class Prediction {
     SolveRates(block, layer, s);
     return s;
   }
+
+  bool ServerFailed() { return host_.GetCount("SERVERSTATUS") != 0; }
 
   // Prints the link's new messages, grouped as GroupMessages says, and empties its list.
   void Messages(const std::string& when) {
@@ -366,7 +434,7 @@ class Prediction {
   void WritePlot() {
     if (rows_.empty() || files_.plot.empty()) return;
     std::ofstream file(files_.plot, std::ios::binary | std::ios::trunc);
-    file << PredictionSvg(case_, files_.caseName, linked_, times_, rows_);
+    file << PredictionSvg(case_, files_.caseName, linked_, model_.layerTanks, times_, rows_);
     if (!file) {
       out_ << "Could not write the plot " << TerminalText(files_.plot) << ".\n";
     } else {
@@ -398,6 +466,7 @@ class Prediction {
  private:
   const Case& case_;
   const PredictionFiles& files_;
+  const ModelFacts& model_;
   const CommandLine& options_;
   PropertyCalls host_;
   std::ostream& out_;
@@ -421,9 +490,10 @@ class Prediction {
 
 }  // namespace
 
-int PlayPrediction(const Case& c, const PredictionFiles& files, const CommandLine& options,
-                   LinkDoor& door, const ServerStats& stats, std::ostream& out, std::ostream& err) {
-  return Prediction(c, files, options, door, stats, out, err).Play();
+int PlayPrediction(const Case& c, const PredictionFiles& files, const ModelFacts& model,
+                   const CommandLine& options, LinkDoor& door, const ServerStats& stats,
+                   std::ostream& out, std::ostream& err) {
+  return Prediction(c, files, model, options, door, stats, out, err).Play();
 }
 
 }  // namespace corvane::host

@@ -48,16 +48,59 @@ void AddLine(PlotPanel& panel, const PlotSeries& series) {
   }
 }
 
+// The pressure panel's lines: a line per tank, named by the tank and its layers ("South
+// (A-1:Lower)"), and tanks whose pressures are the same at every step share a line.
+class PressureLines {
+ public:
+  void Add(const std::string& tank, const std::string& layer, const std::vector<double>& y) {
+    auto line =
+        std::find_if(lines_.begin(), lines_.end(), [&](const Line& l) { return SameLine(l.y, y); });
+    if (line == lines_.end()) line = lines_.insert(lines_.end(), Line{{}, y});
+    auto group = std::find_if(line->groups.begin(), line->groups.end(),
+                              [&](const Group& g) { return g.tank == tank; });
+    if (group == line->groups.end()) {
+      line->groups.push_back({tank, layer});
+    } else {
+      group->layers += ", " + layer;
+    }
+  }
+  void Into(PlotPanel& panel) const {
+    for (const Line& line : lines_) {
+      std::string label;
+      for (const Group& g : line.groups) {
+        if (!label.empty()) label += ", ";
+        label += g.tank.empty() ? g.layers : g.tank + " (" + g.layers + ")";
+      }
+      panel.series.push_back({label, line.y});
+    }
+  }
+
+ private:
+  struct Group {
+    std::string tank;    // empty when not known: the layers alone name the line
+    std::string layers;  // "A-1:Upper, A-2:Upper"
+  };
+  struct Line {
+    std::vector<Group> groups;
+    std::vector<double> y;
+  };
+  std::vector<Line> lines_;
+};
+
 }  // namespace
 
 std::string PredictionSvg(const Case& c, const std::string& caseName,
-                          const std::vector<bool>& linked, const std::vector<double>& years,
+                          const std::vector<bool>& linked,
+                          const std::vector<std::string>& layerTanks,
+                          const std::vector<double>& years,
                           const std::vector<std::vector<LayerStep>>& rows) {
   PlotPanel pressure{"Tank pressure (layers on one tank share a line)", "psia", {}};
+  PressureLines pressureLines;
   std::vector<PlotPanel> rates;
   for (int kind = 0; kind < kRateKinds; ++kind) rates.push_back(RatePanel(RateKind(kind)));
   PlotPanel gor{"Producing GOR of the oil layers", "scf/stb", {}};
   PlotPanel waterCut{"Water cut of the oil layers", "fraction", {}};
+  waterCut.fromZero = true;
   for (std::size_t i = 0; i < c.layers.size(); ++i) {
     if (!linked[i]) continue;
     const std::string label = LayerLabel(c, i);
@@ -69,19 +112,19 @@ std::string PredictionSvg(const Case& c, const std::string& caseName,
     bool injection = false;
     for (std::size_t r = 0; r < rows.size(); ++r) {
       const LayerStep& s = rows[r][i];
-      ps.y.push_back(s.table ? s.ps : kGap);
+      ps.y.push_back(s.table && !s.failed ? s.ps : kGap);
       if (s.table) {
         gas = s.gas;
         injection = s.injection;
       }
       // The closing step books the last one and has no rates.
       const bool closing = r + 1 == rows.size() && static_cast<int>(r) == c.steps;
-      rate.y.push_back(closing ? kGap : s.table ? s.rate : 0);
+      rate.y.push_back(closing || s.failed ? kGap : s.table ? s.rate : 0);
       layerGor.y.push_back(s.gor);
       layerWaterCut.y.push_back(s.waterCut);
     }
     // An injector's pressure is its well's, not a tank's.
-    if (!injection) AddLine(pressure, ps);
+    if (!injection) pressureLines.Add(i < layerTanks.size() ? layerTanks[i] : "", label, ps.y);
     const RateKind kind = injection ? (gas ? kGasInjection : kWaterInjection)
                                     : (gas ? kGasProduction : kOilProduction);
     AddLine(rates[kind], rate);
@@ -90,14 +133,22 @@ std::string PredictionSvg(const Case& c, const std::string& caseName,
       AddLine(waterCut, layerWaterCut);
     }
   }
+  pressureLines.Into(pressure);
   std::vector<PlotPanel> panels{pressure};
   for (const PlotPanel& panel : rates) {
     if (!panel.series.empty()) panels.push_back(panel);
   }
   if (!gor.series.empty()) panels.push_back(gor);
   if (!waterCut.series.empty()) panels.push_back(waterCut);
+  // A step whose server failed is marked where it stands.
+  std::vector<PlotMark> marks;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (std::any_of(rows[r].begin(), rows[r].end(), [](const LayerStep& s) { return s.failed; })) {
+      marks.push_back({years[r], "step " + std::to_string(r + 1) + " failed"});
+    }
+  }
   return PlotSvg("Coupled prediction: " + caseName, "years from the start of the prediction", years,
-                 panels);
+                 panels, marks);
 }
 
 }  // namespace corvane::host

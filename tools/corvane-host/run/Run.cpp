@@ -5,6 +5,7 @@
 
 #include "core/Text.h"
 #include "corvane-host/run/CaseFile.h"
+#include "corvane-host/run/ModelFacts.h"
 #include "corvane-host/run/Prediction.h"
 #include "corvane-host/run/RunSummary.h"
 #include "corvane-host/shared/CommandLine.h"
@@ -37,13 +38,24 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
     err << ErrorLine(model.error);
     return 2;
   }
+  // The simulated server reads the model only when the prediction initialises it: read it
+  // first, so that what is wrong in it, or in the case against it, is said before anything runs.
+  ModelFacts facts;
+  if (options->server.kind == ServerOptions::Kind::Sim) {
+    facts = ReadModelFacts(c, options->input, *model.path);
+    if (facts.error) {
+      err << ErrorLine(*facts.error);
+      return 2;
+    }
+    for (const std::string& warning : facts.warnings) err << ErrorLine(warning);
+  }
   namespace fs = std::filesystem;
   const fs::path casePath(options->input);
   const std::string stem = casePath.stem().string();
 
-  std::error_code ec;
   if (!options->record.empty()) {
     // A folder that cannot be had is the command line's fault, not a warning among the steps.
+    std::error_code ec;
     if (!fs::is_directory(options->record) && !fs::create_directories(options->record, ec)) {
       err << ErrorLine(options->record + ": cannot create the recording folder (" +
                        (ec ? ec.message() : "not a folder") + ")");
@@ -70,7 +82,10 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   };
   files.results = output(options->results, c.results, ".mbr");
   files.plot = output(options->plot, c.plot, ".svg");
-  if (defaulted && !fs::is_directory(outputFolder) && !fs::create_directory(outputFolder, ec)) {
+  // Another run may make the folder at the same moment: only a folder still missing afterwards
+  // is an error.
+  std::error_code ec;
+  if (defaulted && (fs::create_directory(outputFolder, ec), !fs::is_directory(outputFolder))) {
     err << ErrorLine(outputFolder.string() + ": cannot create the output folder (" + ec.message() +
                      ")");
     return 1;
@@ -78,7 +93,7 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   files.caseName = stem;
   out << "Case " << TerminalText(options->input) << ": model " << TerminalText(files.model) << ", "
       << c.steps << " steps of " << c.stepDays << " days from " << c.startDate << ".\n";
-  return PlayPrediction(c, files, *options, *door, *stats, out, err);
+  return PlayPrediction(c, files, facts, *options, *door, *stats, out, err);
 }
 
 }  // namespace corvane::host

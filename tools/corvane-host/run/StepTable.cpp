@@ -12,14 +12,26 @@ namespace {
 constexpr std::size_t kCell = 37;  // characters of a layer's column
 
 std::string Fixed(double v, int decimals, int width) {
-  char buf[64];
+  char buf[400];
   std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
   return buf;
+}
+
+// A number right-aligned in its field, and a blank before it still when it fills the field, so
+// that a large value never runs into the one before.
+std::string Field(double v, int decimals, int width) {
+  const std::string text = Fixed(v, decimals, width);
+  return static_cast<int>(text.size()) >= width && text[0] != ' ' ? " " + text : text;
 }
 
 std::string Pad(const std::string& s, std::size_t width) {
   if (s.size() >= width) return s.substr(0, width);
   return s + std::string(width - s.size(), ' ');
+}
+
+// A cell padded to its column; one that is wider keeps all of it and a blank after it.
+std::string PadCell(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s + " " : Pad(s, width);
 }
 
 }  // namespace
@@ -60,15 +72,17 @@ void PrintTableRow(std::ostream& out, int t, double days, const std::vector<Laye
     std::string cell;
     if (!linked[i]) {
       cell = "  (not linked)";
+    } else if (s.failed) {
+      cell = "    failed";
     } else if (!s.table) {
       cell = "      shut";
     } else if (closing) {
-      cell = Fixed(s.ps, 1, 8) + "          -";
+      cell = Field(s.ps, 1, 8) + "          -";
     } else {
-      cell = Fixed(s.ps, 1, 8) + Fixed(s.rate, s.gas ? 3 : 1, 11) + (s.injection ? " i" : "");
-      if (std::isfinite(s.gor)) cell += Fixed(s.gor, 0, 9) + Fixed(s.waterCut, 3, 7);
+      cell = Field(s.ps, 1, 8) + Field(s.rate, s.gas ? 3 : 1, 11) + (s.injection ? " i" : "");
+      if (std::isfinite(s.gor)) cell += Field(s.gor, 0, 9) + Field(s.waterCut, 3, 7);
     }
-    out << "|" << Pad(cell, kCell);
+    out << "|" << PadCell(cell, kCell);
   }
   out << "\n";
 }
