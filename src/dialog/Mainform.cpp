@@ -1,8 +1,8 @@
 #include "dialog/Mainform.h"
 
-#include <exception>
 #include <utility>
 
+#include "core/CaughtException.h"
 #include "core/RuntimeError.h"
 #include "core/Text.h"
 #include "state/Messages.h"
@@ -276,11 +276,16 @@ void Mainform::OnUpdateTimes() {
 void Mainform::Handle(const char* control, const std::function<void()>& body) {
   try {
     body();
-  } catch (const RuntimeError& error) {
-    ReportHandlerError(
-        control, "run-time error " + std::to_string(error.Number()) + " (" + error.what() + ")");
-  } catch (const std::exception& error) {
-    ReportHandlerError(control, error.what());
+  } catch (...) {
+    const CaughtException caught = ClassifyCurrentException();
+    if (caught.kind == CaughtException::Kind::RuntimeError) {
+      ReportHandlerError(
+          control, "run-time error " + std::to_string(caught.number) + " (" + caught.text + ")");
+    } else if (caught.text != nullptr) {
+      ReportHandlerError(control, caught.text);
+    } else {
+      throw;  // not a standard exception: the view reports it
+    }
   }
 }
 

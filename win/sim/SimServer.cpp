@@ -19,6 +19,7 @@
 #include "platform/OpenServer.h"
 #include "win/shell/ComModule.h"
 #include "win/shell/ComStrings.h"
+#include "win/shell/Registration.h"
 #include "win/sim/SimulatedServerObject.h"
 
 namespace corvane::win {

@@ -21,6 +21,7 @@
 #include "platform/OpenServer.h"
 #include "win/shell/ComModule.h"
 #include "win/shell/ComStrings.h"
+#include "win/shell/Registration.h"
 #include "win/sim/SimulatedServerObject.h"
 
 namespace corvane::win {
@@ -49,17 +50,17 @@ int Serve() {
   const DWORD thread = GetCurrentThreadId();
   Count().WhenIdle([thread] { PostThreadMessageW(thread, WM_QUIT, 0, 0); });
   ComPtr<ClassFactory> classObject(new (std::nothrow) ClassFactory(CreateServer, &Count()));
-  DWORD cookie = 0;
+  UniqueClassRegistration registration;
   HRESULT hr = classObject ? S_OK : E_OUTOFMEMORY;
   if (SUCCEEDED(hr)) {
     hr = CoRegisterClassObject(kServerProcessClass, classObject.Get(), CLSCTX_LOCAL_SERVER,
-                               REGCLS_SINGLEUSE, &cookie);
+                               REGCLS_SINGLEUSE, registration.Put());
   }
   if (SUCCEEDED(hr)) {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
-    CoRevokeClassObject(cookie);
   }
+  registration.Reset();
   classObject.Reset();
   CoUninitialize();
   return SUCCEEDED(hr) ? 0 : 1;
@@ -118,8 +119,8 @@ int Run(const std::vector<std::wstring>& args) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   int count = 0;
   LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  const corvane::win::UniqueLocalMemory wordsMemory(words);
   std::vector<std::wstring> args;
   for (int i = 1; words != nullptr && i < count; ++i) args.emplace_back(words[i]);
-  LocalFree(words);
   return corvane::win::Run(args);
 }
