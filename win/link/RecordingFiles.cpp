@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <utility>
+
+#include "win/shell/ComHandles.h"
 #include "win/shell/ComStrings.h"
 
 namespace corvane::win {
@@ -10,15 +13,13 @@ namespace {
 
 class WindowsFile : public RecordingOutput {
  public:
-  explicit WindowsFile(HANDLE handle) : handle_(handle) {}
-  ~WindowsFile() override { CloseHandle(handle_); }
-  WindowsFile(const WindowsFile&) = delete;
-  WindowsFile& operator=(const WindowsFile&) = delete;
+  explicit WindowsFile(UniqueFile file) : file_(std::move(file)) {}
 
   bool Write(std::string_view bytes) override {
     while (!bytes.empty()) {
       DWORD written = 0;
-      if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      if (!WriteFile(file_.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                     nullptr) ||
           written == 0) {
         return false;
       }
@@ -28,7 +29,7 @@ class WindowsFile : public RecordingOutput {
   }
 
  private:
-  HANDLE handle_;
+  UniqueFile file_;
 };
 
 std::string SystemMessage(DWORD error) {
@@ -36,9 +37,9 @@ std::string SystemMessage(DWORD error) {
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  const UniqueLocalMemory owned(text);
   std::wstring message =
       length > 0 ? std::wstring(text, length) : L"error " + std::to_wstring(error);
-  LocalFree(text);
   while (!message.empty() &&
          (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.')) {
     message.pop_back();
@@ -75,11 +76,11 @@ std::string WindowsRecordingFiles::Path(const std::string& folder, const std::st
 
 RecordingFileSystem::Created WindowsRecordingFiles::CreateNew(const std::string& path) {
   // CREATE_NEW: never an existing file, nor what an existing link points to.
-  const HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  UniqueFile file(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   Created created;
-  if (handle != INVALID_HANDLE_VALUE) {
-    created.file = std::make_unique<WindowsFile>(handle);
+  if (file) {
+    created.file = std::make_unique<WindowsFile>(std::move(file));
   } else {
     const DWORD cause = GetLastError();
     created.exists = cause == ERROR_FILE_EXISTS || cause == ERROR_ALREADY_EXISTS;
