@@ -121,7 +121,7 @@ std::string RecordingFileName(const RecordingStamp& stamp, int attempt, Recordin
 std::string RecordingHeader(const RecordingStamp& stamp, const LinkSettings& settings) {
   return std::string(kHeaderStart) + CORVANE_VERSION_TEXT ", " + std::to_string(sizeof(void*) * 8) +
          "-bit, recorded " + TimeText(stamp.utc) + " by " + stamp.program + " (process " +
-         std::to_string(stamp.process) + ")\n" + std::string(kSettingsStart) +
+         std::to_string(stamp.process) + ")\n" + std::string(kSettingsLineStart) +
          BehaviourSettingsText(settings) + "\n";
 }
 

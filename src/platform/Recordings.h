@@ -91,9 +91,8 @@ inline constexpr int kRecordingAttempts = 20;
 
 // The first two lines of every file of a recording, comments to the readers of each format:
 //   # Corvane VERSION, N-bit, recorded YYYY-MM-DDTHH:MM:SSZ by PROGRAM (process ID)
-//   # settings: NAME=VALUE ...
+//   # settings: NAME=VALUE ...      (kSettingsLineStart, then BehaviourSettingsText)
 std::string RecordingHeader(const RecordingStamp& stamp, const LinkSettings& settings);
 inline constexpr std::string_view kHeaderStart = "# Corvane ";
-inline constexpr std::string_view kSettingsStart = "# settings: ";
 
 }  // namespace corvane

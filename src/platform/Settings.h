@@ -59,9 +59,15 @@ std::optional<std::string> ReadSetting(const SettingsSource& source, const Setti
 // Every setting of the link; with no source, the defaults.
 LinkSettings ReadLinkSettings(const SettingsSource* source);
 
-// The settings that change what the link answers, as a recording's header names them:
-// "CORVANE_INFLOW_TABLES=exact", one NAME=VALUE per setting, separated by blanks.
+// The settings that change what the link answers, as a recording's header names them after
+// kSettingsLineStart: "CORVANE_INFLOW_TABLES=exact", one NAME=VALUE per setting, separated by
+// blanks.
 std::string BehaviourSettingsText(const LinkSettings& settings);
+inline constexpr std::string_view kSettingsLineStart = "# settings: ";
+
+// The inflow table mode named by a settings line among the comment lines that open a session
+// text; nullopt when there is none.
+std::optional<std::string> RecordedInflowTables(std::string_view session);
 
 // The name a mode has in a setting and on a command line ("exact", "graded", "step-average").
 std::string_view InflowTableModeName(InflowTableMode mode);

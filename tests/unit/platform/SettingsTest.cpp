@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Recordings.h"
 #include "platform/Settings.h"
 
 namespace corvane {
@@ -99,6 +100,35 @@ TEST(InflowTableModeName, RoundTripsEveryMode) {
   for (const InflowTableMode mode :
        {InflowTableMode::Exact, InflowTableMode::Graded, InflowTableMode::StepAverage}) {
     EXPECT_EQ(InflowTableModeFromName(InflowTableModeName(mode)), mode);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A recording opens with its header, which names the settings; its replay finds the mode
+// there among the comment lines that open the session.
+TEST(RecordedInflowTables, AreFoundInTheRecordingsHeader) {
+  EXPECT_EQ(RecordedInflowTables("setnum INITIALISECORVANE\n"), std::nullopt);
+  const RecordingStamp stamp{{2027, 1, 5, 9, 30, 12}, {2027, 1, 5, 8, 30, 12}, 4242, 4243, "h"};
+  for (const InflowTableMode mode :
+       {InflowTableMode::Exact, InflowTableMode::Graded, InflowTableMode::StepAverage}) {
+    LinkSettings settings;
+    settings.inflowTables = mode;
+    const std::string header = RecordingHeader(stamp, settings);
+    const std::string name(InflowTableModeName(mode));
+    EXPECT_EQ(header.substr(header.find('\n') + 1),
+              "# settings: CORVANE_INFLOW_TABLES=" + name + "\n");
+    EXPECT_EQ(RecordedInflowTables(header + "setnum INITIALISECORVANE\n"), name);
+    // Behind other comment lines, and with a carriage return, it is still found; behind a call
+    // it is a comment like any other.
+    EXPECT_EQ(RecordedInflowTables("# made by hand\r\n# settings: CORVANE_INFLOW_TABLES=" + name +
+                                   "\r\n"),
+              name);
+    EXPECT_EQ(RecordedInflowTables("setnum INITIALISECORVANE\n" + header), std::nullopt);
   }
 }
 

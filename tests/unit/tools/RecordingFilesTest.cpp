@@ -268,7 +268,7 @@ TEST(FolderRecordings, RecordAndReplayAsTheSettingsAsk) {
     std::string folder;                // under the scratch folder
     std::vector<std::string> options;  // of run, besides --record FOLDER
     std::string compress;              // CORVANE_RECORD_COMPRESS, unless empty
-    std::string replayTables;          // CORVANE_INFLOW_TABLES at the replay, unless empty
+    std::string replayTables;          // --inflow-tables of the replay, unless empty
     bool cut;                          // the session cut in the middle of its bytes
     std::string runError;              // run's standard error (exit status 1), after the scratch
     bool compressed;
@@ -324,14 +324,14 @@ TEST(FolderRecordings, RecordAndReplayAsTheSettingsAsk) {
     args.push_back(casePath);
     ToolRecordings tool;
     std::ostringstream out, err;
-    {
-      std::optional<Variable> compress;
-      if (!c.compress.empty()) compress.emplace(kRecordCompressSetting.environment, c.compress);
-      EXPECT_EQ(HostMain(args, RecordingNativeDoors(&tool.recordings), out, err),
-                c.runError.empty() ? 0 : 1);
-      unsetenv(std::string(kRecordSetting.environment).c_str());
-      unsetenv(std::string(kRecordCompressSetting.environment).c_str());
-    }
+    // For the run and its replay: a setting the link cannot read is a message of both.
+    std::optional<Variable> compress;
+    if (!c.compress.empty()) compress.emplace(kRecordCompressSetting.environment, c.compress);
+    EXPECT_EQ(HostMain(args, RecordingNativeDoors(&tool.recordings), out, err),
+              c.runError.empty() ? 0 : 1);
+    unsetenv(std::string(kRecordSetting.environment).c_str());
+    // What --record-plain set for the process.
+    if (c.compress.empty()) unsetenv(std::string(kRecordCompressSetting.environment).c_str());
     if (!c.runError.empty()) {
       EXPECT_EQ(out.str(), "");
       EXPECT_EQ(err.str(), "corvane-host: " + (scratch.dir / c.runError).string() + "\n");
@@ -356,20 +356,20 @@ TEST(FolderRecordings, RecordAndReplayAsTheSettingsAsk) {
     const std::string expected = Decoded(recording + ".expected" + gz);
     if (c.cut) fs::resize_file(session, fs::file_size(session) / 2);
     std::ostringstream replayed, notices;
-    {
-      std::optional<Variable> tables;
-      if (!c.replayTables.empty()) {
-        tables.emplace(kInflowTablesSetting.environment, c.replayTables);
-      }
-      ASSERT_EQ(ReplayMain({"--server", "script:" + recording + ".server" + gz, session},
-                           MakeNativeDoor, replayed, notices),
-                0)
-          << notices.str();
-    }
+    std::vector<std::string> replay = {"--server", "script:" + recording + ".server" + gz, session};
+    if (!c.replayTables.empty()) replay.insert(replay.begin(), {"--inflow-tables", c.replayTables});
+    ASSERT_EQ(ReplayMain(replay, MakeNativeDoor, replayed, notices), 0) << notices.str();
+    // The replay sets the mode it runs in for the process, as the tool does.
+    unsetenv(std::string(kInflowTablesSetting.environment).c_str());
     if (c.cut) {
       EXPECT_LT(replayed.str().size(), expected.size());
       EXPECT_GT(replayed.str().size(), expected.size() / 4);
       EXPECT_EQ(expected.rfind(replayed.str(), 0), 0u);
+    } else if (!c.replayTables.empty()) {
+      // The recording's header first, then the calls in the mode the replay was told.
+      const std::size_t header = expected.find('\n', expected.find('\n') + 1) + 1;
+      EXPECT_EQ(replayed.str().substr(0, header), expected.substr(0, header));
+      EXPECT_NE(replayed.str(), expected);
     } else {
       EXPECT_EQ(replayed.str(), expected);
     }

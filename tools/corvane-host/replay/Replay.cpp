@@ -1,6 +1,9 @@
 #include "corvane-host/replay/Replay.h"
 
 #include <new>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "corvane-host/replay/SessionScript.h"
 #include "corvane-host/shared/CommandLine.h"
@@ -9,6 +12,7 @@
 #include "interface/CorvaneInterface.h"
 #include "io/InputFile.h"
 #include "platform/Recordings.h"
+#include "platform/Settings.h"
 
 namespace corvane::host {
 
@@ -86,16 +90,19 @@ void PrintOutcome(const Call& call, HResult hr, const std::vector<std::string>& 
   out << line;
 }
 
-// Whether line begins with start (the header lines of a recording).
+// How many comment lines at a session's start are read for the settings it was recorded with.
+constexpr std::size_t kOpeningLines = 16;
+
+// Whether line begins with start.
 bool StartsWith(const std::string& line, std::string_view start) {
   return line.rfind(start, 0) == 0;
 }
 
-// The link of a replay reads its settings as the recorded one did; a recording made with other
-// settings may answer otherwise.
+// A replay runs with the settings it is given, which may not be those the recording was made
+// with: it may then answer otherwise.
 void WarnOfOtherSettings(const std::string& line, const std::string& sessionName,
                          std::ostream& err) {
-  const std::string recorded = line.substr(kSettingsStart.size());
+  const std::string recorded = line.substr(kSettingsLineStart.size());
   const std::string replayed = BehaviourSettingsText(ReadLinkSettings(&kEnvironment));
   if (recorded != replayed) {
     err << ErrorLine("warning: " + sessionName + " was recorded with " + recorded +
@@ -146,37 +153,57 @@ int ReplayMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, 
     return 1;
   }
 
-  if (!options->record.empty()) RecordInto(options->record, options->recordPlain);
+  // The comment lines that open the session, read before the link is made: a recording's
+  // header names the settings it was made with.
+  std::vector<std::pair<long, std::string>> opening;
+  std::string line;
+  std::string openingText;
+  while (opening.size() < kOpeningLines && session->Next(line)) {
+    opening.emplace_back(session->LineNumber(), line);
+    if (!StartsWith(line, "#")) break;
+    openingText += line + '\n';
+  }
+  // A recording made in another inflow table mode replays in it, unless told otherwise.
+  CommandLine link = *options;
+  if (link.inflowTables.empty()) {
+    if (const auto recorded = RecordedInflowTables(openingText)) link.inflowTables = *recorded;
+  }
+  ApplyLinkOptions(link);
   // A server script or a COM server that cannot be had ends the command in HostMain.
   const std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out, err));
 
-  std::string line;
   bool recorded = false;  // the session begins with a recording's header
-  while (session->Next(line)) {
-    const long lineNumber = session->LineNumber();
+  const auto play = [&](long lineNumber, const std::string& text) -> std::optional<int> {
     // A recording's header: its .expected begins with the same lines.
-    if (lineNumber == 1 && StartsWith(line, kHeaderStart)) {
+    if (lineNumber == 1 && StartsWith(text, kHeaderStart)) {
       recorded = true;
-      out << line << '\n';
-      continue;
+      out << text << '\n';
+      return std::nullopt;
     }
-    if (lineNumber == 2 && recorded && StartsWith(line, kSettingsStart)) {
-      out << line << '\n';
-      WarnOfOtherSettings(line, session->Name(), err);
-      continue;
+    if (lineNumber == 2 && recorded && StartsWith(text, kSettingsLineStart)) {
+      out << text << '\n';
+      WarnOfOtherSettings(text, session->Name(), err);
+      return std::nullopt;
     }
     std::optional<Call> call;
     try {
-      call = ParseCall(line);
+      call = ParseCall(text);
     } catch (const MalformedLine& malformed) {
       out.flush();
       err << ErrorLine(session->Name() + ":" + std::to_string(lineNumber) + ": " + malformed.what);
       return 2;
     }
-    if (!call) continue;
+    if (!call) return std::nullopt;
     std::vector<std::string> rendering;
     const HResult hr = Perform(*door, *call, rendering);
     PrintOutcome(*call, hr, rendering, out);
+    return std::nullopt;
+  };
+  for (const auto& [lineNumber, text] : opening) {
+    if (const std::optional<int> status = play(lineNumber, text)) return *status;
+  }
+  while (session->Next(line)) {
+    if (const std::optional<int> status = play(session->LineNumber(), line)) return *status;
   }
   if (!session->Notice().empty()) {
     out.flush();

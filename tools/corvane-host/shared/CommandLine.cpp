@@ -14,7 +14,7 @@ const CommandSyntax kReplayCommand = {
     "SESSION",
     "plays a host session script",
     "usage: corvane-host replay [--server sim|none|script:FILE] [--trace] [--fail-call N]\n"
-    "                           [--record DIR [--record-plain]] SESSION",
+    "                           [--record DIR [--record-plain]] [--inflow-tables MODE] SESSION",
     "Plays a host session script, one property call per line, and prints each call's HResult\n"
     "and parameters on standard output; SESSION \"-\" reads standard input. SESSION and a\n"
     "server script may be gzip, as recordings are. docs/replay.md describes the script.\n"
@@ -26,6 +26,9 @@ const CommandSyntax kReplayCommand = {
     "  --fail-call N    makes the N-th call to the reservoir server fail (from 1)\n"
     "  --record DIR     records the session into DIR (docs/replay.md)\n"
     "  --record-plain   records plain text files instead of gzip\n"
+    "  --inflow-tables MODE\n"
+    "                   exact, graded or step-average (docs/coupling.md); a recording's own\n"
+    "                   mode is taken when none is given\n"
     "  -h, --help       prints this help\n"
     "\n"
     "Exit status: 0 when every line was played, 1 for a wrong call or a file that cannot be\n"
@@ -39,8 +42,8 @@ const CommandSyntax kRunCommand = {
     "CASE",
     "plays a coupled prediction of a case file",
     "usage: corvane-host run [--server sim|none] [--trace] [--fail-call N]\n"
-    "                        [--record DIR [--record-plain]] [--quiet] [--strict] [--recover]\n"
-    "                        [--results FILE] [--plot FILE] CASE",
+    "                        [--record DIR [--record-plain]] [--inflow-tables MODE] [--refine K]\n"
+    "                        [--quiet] [--strict] [--recover] [--results FILE] [--plot FILE] CASE",
     "Plays a whole coupled prediction of a case file on the simulated reservoir server: a table\n"
     "of the steps on standard output, the server's results file and an SVG plot.\n"
     "docs/prediction-cases.md describes the case file.\n"
@@ -52,6 +55,11 @@ const CommandSyntax kRunCommand = {
     "  --record DIR     records the session into DIR, which it creates when missing\n"
     "                   (docs/replay.md)\n"
     "  --record-plain   records plain text files instead of gzip\n"
+    "  --inflow-tables MODE\n"
+    "                   exact, graded or step-average (docs/coupling.md)\n"
+    "  --refine K       runs the case again with the step halved up to K times and prints,\n"
+    "                   per tank, the cumulatives and pressure at the end and the estimated\n"
+    "                   error of the step length\n"
     "  --quiet          leaves out the progress lines on standard error\n"
     "  --strict         makes a layer mapped to an MBAL well or layer the model lacks an error\n"
     "  --recover        after a failure of the reservoir server, initialises the model again\n"
@@ -117,6 +125,22 @@ std::optional<CommandLine> ReadCommandLine(const std::vector<std::string>& args,
       line.record = args[++i];
     } else if (arg == "--record-plain") {
       line.recordPlain = true;
+    } else if (arg == "--inflow-tables" && hasValue) {
+      const std::string& mode = args[++i];
+      if (!InflowTableModeFromName(mode)) {
+        return wrong("--inflow-tables takes exact, graded or step-average, not \"" +
+                     InputExcerpt(mode) + "\"");
+      }
+      line.inflowTables = mode;
+    } else if (command.predictionOptions && arg == "--refine" && hasValue) {
+      const std::string& count = args[++i];
+      char* end = nullptr;
+      const long k = std::strtol(count.c_str(), &end, 10);
+      if (count.empty() || *end != '\0' || k < 1 || k > kMostRefinements) {
+        return wrong("--refine takes a whole number from 1 to " + std::to_string(kMostRefinements) +
+                     ", not \"" + InputExcerpt(count) + "\"");
+      }
+      line.refine = static_cast<int>(k);
     } else if (command.predictionOptions && arg == "--quiet") {
       line.quiet = true;
     } else if (command.predictionOptions && arg == "--recover") {
@@ -149,20 +173,29 @@ io::InputText ReadInput(const std::string& path) {
 
 namespace {
 
-void SetEnvironment(std::string_view variable, const char* value) {
+void SetEnvironment(std::string_view variable, const std::string& value) {
   const std::string name(variable);
 #ifdef _WIN32
-  _putenv_s(name.c_str(), value);
+  _putenv_s(name.c_str(), value.c_str());
 #else
-  setenv(name.c_str(), value, 1);
+  setenv(name.c_str(), value.c_str(), 1);
 #endif
 }
 
 }  // namespace
 
 void RecordInto(const std::string& folder, bool plain) {
-  SetEnvironment(kRecordSetting.environment, folder.c_str());
+  SetEnvironment(kRecordSetting.environment, folder);
   if (plain) SetEnvironment(kRecordCompressSetting.environment, "0");
+}
+
+void InflowTablesOf(const std::string& mode) {
+  SetEnvironment(kInflowTablesSetting.environment, mode);
+}
+
+void ApplyLinkOptions(const CommandLine& line) {
+  if (!line.record.empty()) RecordInto(line.record, line.recordPlain);
+  if (!line.inflowTables.empty()) InflowTablesOf(line.inflowTables);
 }
 
 }  // namespace corvane::host

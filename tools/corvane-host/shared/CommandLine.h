@@ -19,11 +19,14 @@ struct CommandSyntax {
   const char* help;        // what --help prints after the usage line
   const char* input;       // what the one path names, for "one session only"
   bool scriptServer;       // --server script:FILE
-  bool predictionOptions;  // --quiet, --strict, --recover, --results FILE, --plot FILE
+  bool predictionOptions;  // --quiet, --strict, --recover, --refine K, --results FILE, --plot FILE
 };
 
 extern const CommandSyntax kReplayCommand;
 extern const CommandSyntax kRunCommand;
+
+// The most halvings of the step --refine takes (each doubles the run's steps).
+inline constexpr int kMostRefinements = 8;
 
 struct CommandLine {
   ServerOptions server;
@@ -35,6 +38,8 @@ struct CommandLine {
   std::string input;         // the session or case file; "-" for standard input
   std::string record;        // --record DIR
   bool recordPlain = false;  // --record-plain
+  std::string inflowTables;  // --inflow-tables MODE
+  int refine = 0;            // --refine K: the step length halved K times
   bool help = false;         // --help or -h: print CommandHelp and do nothing else
 };
 
@@ -54,5 +59,12 @@ io::InputText ReadInput(const std::string& path);
 // with --record-plain), which every link reads when it is created (the native tool's, and the
 // one inside the DLL).
 void RecordInto(const std::string& folder, bool plain);
+
+// What --inflow-tables MODE does: CORVANE_INFLOW_TABLES=MODE for this process, read as
+// RecordInto's variable is.
+void InflowTablesOf(const std::string& mode);
+
+// The options every command applies to the process before its link is created.
+void ApplyLinkOptions(const CommandLine& line);
 
 }  // namespace corvane::host
