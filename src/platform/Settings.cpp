@@ -51,12 +51,21 @@ LinkSettings ReadLinkSettings(const SettingsSource* source) {
                                   *text + "\", not 0 or 1; recordings are compressed");
     }
   }
+  if (const auto text = ReadSetting(*source, kDiagnosticsSetting)) {
+    if (*text == "1" || *text == "0") {
+      settings.diagnostics = *text == "1";
+    } else {
+      settings.problems.push_back("unknown diagnostics setting \"" + *text +
+                                  "\" (1 or 0); no diagnostic messages");
+    }
+  }
   return settings;
 }
 
 std::string BehaviourSettingsText(const LinkSettings& settings) {
   return std::string(kInflowTablesSetting.environment) + "=" +
-         std::string(InflowTableModeName(settings.inflowTables));
+         std::string(InflowTableModeName(settings.inflowTables)) + " " +
+         std::string(kDiagnosticsSetting.environment) + "=" + (settings.diagnostics ? "1" : "0");
 }
 
 std::optional<std::string> RecordedInflowTables(std::string_view session) {
@@ -67,7 +76,10 @@ std::optional<std::string> RecordedInflowTables(std::string_view session) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.substr(0, kSettingsLineStart.size()) == kSettingsLineStart) {
       line.remove_prefix(kSettingsLineStart.size());
-      if (line.substr(0, key.size()) == key) return std::string(line.substr(key.size()));
+      if (line.substr(0, key.size()) == key) {
+        line.remove_prefix(key.size());
+        return std::string(line.substr(0, line.find(' ')));
+      }
     }
     if (end == std::string_view::npos) break;
     session.remove_prefix(end + 1);

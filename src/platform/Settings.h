@@ -39,6 +39,7 @@ inline constexpr SettingName kInflowTablesSetting{"CORVANE_INFLOW_TABLES", "Infl
 inline constexpr SettingName kRecordSetting{"CORVANE_RECORD", ""};
 // "0" writes recordings as plain text; they are gzip otherwise.
 inline constexpr SettingName kRecordCompressSetting{"CORVANE_RECORD_COMPRESS", ""};
+inline constexpr SettingName kDiagnosticsSetting{"CORVANE_DIAGNOSTICS", "Diagnostics"};
 
 // The settings that change the link's behaviour. Every default is the behaviour an existing host
 // was written against.
@@ -47,6 +48,9 @@ struct LinkSettings {
   // Where recordings go; empty: nothing is recorded.
   std::string recordFolder;
   bool compressRecordings = true;
+  // "1": a property call whose name matches no row adds one WARNING message, once per name and
+  // method; the call's answer is the same either way. "0" or nothing: no such message.
+  bool diagnostics = false;
   // One text per setting whose value could not be read (the default then holds), for the link
   // to report as a WARNING message.
   std::vector<std::string> problems;
@@ -60,8 +64,8 @@ std::optional<std::string> ReadSetting(const SettingsSource& source, const Setti
 LinkSettings ReadLinkSettings(const SettingsSource* source);
 
 // The settings that change what the link answers, as a recording's header names them after
-// kSettingsLineStart: "CORVANE_INFLOW_TABLES=exact", one NAME=VALUE per setting, separated by
-// blanks.
+// kSettingsLineStart: "CORVANE_INFLOW_TABLES=exact CORVANE_DIAGNOSTICS=0", one NAME=VALUE per
+// setting, separated by blanks.
 std::string BehaviourSettingsText(const LinkSettings& settings);
 inline constexpr std::string_view kSettingsLineStart = "# settings: ";
 

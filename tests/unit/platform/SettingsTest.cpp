@@ -88,11 +88,34 @@ TEST(ReadLinkSettings, TakesTheRecordingFromTheEnvironmentOnly) {
   }
 }
 
+TEST(ReadLinkSettings, DiagnosticsAreOnOnlyForOne) {
+  const struct {
+    const char* environment;  // nullptr: not set
+    const char* stored;
+    bool expected;
+    bool problem;
+  } cases[] = {
+      {nullptr, nullptr, false, false}, {"1", nullptr, true, false}, {nullptr, "1", true, false},
+      {"0", "1", false, false},         {"yes", "1", false, true},
+  };
+  for (const auto& c : cases) {
+    MapSettings source;
+    if (c.environment) source.environment["CORVANE_DIAGNOSTICS"] = c.environment;
+    if (c.stored) source.stored["Diagnostics"] = c.stored;
+    const LinkSettings settings = ReadLinkSettings(&source);
+    SCOPED_TRACE(std::string(c.environment ? c.environment : "-") + " / " +
+                 (c.stored ? c.stored : "-"));
+    EXPECT_EQ(settings.diagnostics, c.expected);
+    EXPECT_EQ(settings.problems.size(), c.problem ? 1U : 0U);
+  }
+}
+
 TEST(ReadLinkSettings, WithoutASourceGivesTheDefaults) {
   const LinkSettings settings = ReadLinkSettings(nullptr);
   EXPECT_EQ(settings.inflowTables, InflowTableMode::Exact);
   EXPECT_EQ(settings.recordFolder, "");
   EXPECT_TRUE(settings.compressRecordings);
+  EXPECT_FALSE(settings.diagnostics);
   EXPECT_TRUE(settings.problems.empty());
 }
 
@@ -121,7 +144,7 @@ TEST(RecordedInflowTables, AreFoundInTheRecordingsHeader) {
     const std::string header = RecordingHeader(stamp, settings);
     const std::string name(InflowTableModeName(mode));
     EXPECT_EQ(header.substr(header.find('\n') + 1),
-              "# settings: CORVANE_INFLOW_TABLES=" + name + "\n");
+              "# settings: CORVANE_INFLOW_TABLES=" + name + " CORVANE_DIAGNOSTICS=0\n");
     EXPECT_EQ(RecordedInflowTables(header + "setnum INITIALISECORVANE\n"), name);
     // Behind other comment lines, and with a carriage return, it is still found; behind a call
     // it is a comment like any other.

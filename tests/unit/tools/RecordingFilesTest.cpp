@@ -262,7 +262,8 @@ TEST(FolderRecordings, RecordAndReplayAsTheSettingsAsk) {
       "# Corvane " CORVANE_VERSION_TEXT ", " + std::to_string(sizeof(void*) * 8) +
       "-bit, recorded \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ by corvane_unit_tests "
       "\\(process " +
-      std::to_string(getpid()) + "\\)\n# settings: CORVANE_INFLOW_TABLES=exact\n";
+      std::to_string(getpid()) +
+      "\\)\n# settings: CORVANE_INFLOW_TABLES=exact CORVANE_DIAGNOSTICS=0\n";
   const struct {
     const char* name;
     std::string folder;                // under the scratch folder
@@ -296,8 +297,8 @@ TEST(FolderRecordings, RecordAndReplayAsTheSettingsAsk) {
        false,
        "",
        true,
-       " was recorded with CORVANE_INFLOW_TABLES=exact, this replay runs with "
-       "CORVANE_INFLOW_TABLES=graded"},
+       " was recorded with CORVANE_INFLOW_TABLES=exact CORVANE_DIAGNOSTICS=0, this replay runs "
+       "with CORVANE_INFLOW_TABLES=graded CORVANE_DIAGNOSTICS=0"},
       {"a folder that cannot be",
        "case.case/rec",
        {},

@@ -8,6 +8,7 @@
 #include "corvane-host/replay/SessionScript.h"
 #include "corvane-host/shared/CommandLine.h"
 #include "corvane-host/shared/TextFormat.h"
+#include "corvane-host/shared/UnknownNames.h"
 #include "interface/CallText.h"
 #include "interface/CorvaneInterface.h"
 #include "io/InputFile.h"
@@ -170,7 +171,8 @@ int ReplayMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, 
   }
   ApplyLinkOptions(link);
   // A server script or a COM server that cannot be had ends the command in HostMain.
-  const std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out, err));
+  std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out, err));
+  if (options->server.trace) door = MarkingUnknownNames(std::move(door), out);
 
   bool recorded = false;  // the session begins with a recording's header
   const auto play = [&](long lineNumber, const std::string& text) -> std::optional<int> {
