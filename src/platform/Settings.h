@@ -33,11 +33,15 @@ class EnvironmentSettings : public SettingsSource {
 enum class InflowTableMode { Exact, Graded, StepAverage };
 
 inline constexpr SettingName kInflowTablesSetting{"CORVANE_INFLOW_TABLES", "InflowTables"};
+inline constexpr SettingName kDiagnosticsSetting{"CORVANE_DIAGNOSTICS", "Diagnostics"};
 
 // The settings that change the link's behaviour. Every default is the behaviour an existing host
 // was written against.
 struct LinkSettings {
   InflowTableMode inflowTables = InflowTableMode::Exact;
+  // "1": a property call whose name matches no row adds one WARNING message, once per name and
+  // method; the call's answer is the same either way. "0" or nothing: no such message.
+  bool diagnostics = false;
   // One text per setting whose value could not be read (the default then holds), for the link
   // to report as a WARNING message.
   std::vector<std::string> problems;
