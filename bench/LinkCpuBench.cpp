@@ -39,7 +39,7 @@ class MemoryRecordings : public Recordings {
  public:
   std::map<RecordingFile, std::string> text;
 
-  std::unique_ptr<RecordingSink> Open(std::string&) override {
+  std::unique_ptr<RecordingSink> Open(const LinkSettings&, std::string&) override {
     return std::make_unique<Sink>(text);
   }
 

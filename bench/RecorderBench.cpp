@@ -1,19 +1,21 @@
 // The recorder's cost per host call: the same calls on a link that records nothing, on one that
-// records into a sink that keeps nothing (the text of the lines alone), and on one that records
-// into files (the lines and their system calls); and a call with server answers in it. The files
-// are the tool's POSIX ones, and on Windows those the DLL records through.
+// records into a sink that keeps nothing (the text of the lines alone), on one that records into
+// gzip files (the default: the lines, their compression and flush, and the system calls) and on
+// one that records into plain files; and a call with server answers in it. The files are the
+// tool's POSIX ones, and on Windows those the DLL records through.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "interface/CorvaneInterface.h"
 #ifdef _WIN32
-#include "win/RecordingFiles.h"
+#include "win/link/RecordingFiles.h"
 #else
-#include "corvane-host/RecordingFiles.h"
+#include "corvane-host/cli/RecordingFiles.h"
 #endif
 
 namespace {
@@ -23,19 +25,27 @@ using corvane::Link;
 using corvane::Platform;
 
 #ifdef _WIN32
-using SystemRecordings = corvane::win::FolderRecordings;
+using SystemFiles = corvane::win::WindowsRecordingFiles;
 #else
-using SystemRecordings = corvane::host::FolderRecordings;
+using SystemFiles = corvane::host::PosixRecordingFiles;
 #endif
 
-// Names the folder the next link records into; an empty one records nothing.
-void RecordInto(const std::string& folder) {
-#ifdef _WIN32
-  _putenv_s(corvane::kRecordVariable, folder.c_str());
-#else
-  setenv(corvane::kRecordVariable, folder.c_str(), 1);
-#endif
-}
+// The settings of a link that records into a folder, compressed or not.
+class RecordingSettings : public corvane::SettingsSource {
+ public:
+  RecordingSettings(std::string folder, bool compressed)
+      : folder_(std::move(folder)), compressed_(compressed) {}
+  std::optional<std::string> Environment(std::string_view variable) const override {
+    if (variable == corvane::kRecordSetting.environment) return folder_;
+    if (variable == corvane::kRecordCompressSetting.environment) return compressed_ ? "1" : "0";
+    return std::nullopt;
+  }
+  std::optional<std::string> Stored(std::string_view) const override { return std::nullopt; }
+
+ private:
+  std::string folder_;
+  bool compressed_;
+};
 
 class DiscardingSink : public corvane::RecordingSink {
  public:
@@ -44,7 +54,8 @@ class DiscardingSink : public corvane::RecordingSink {
 
 class DiscardingRecordings : public corvane::Recordings {
  public:
-  std::unique_ptr<corvane::RecordingSink> Open(std::string&) override {
+  std::unique_ptr<corvane::RecordingSink> Open(const corvane::LinkSettings&,
+                                               std::string&) override {
     return std::make_unique<DiscardingSink>();
   }
 };
@@ -67,8 +78,8 @@ class NumberServers : public corvane::OpenServerFactory {
   }
 };
 
-// 0, 1, 2 as the benchmarks' argument.
-enum class Recording { Off, Discarded, Files };
+// 0, 1, 2, 3 as the benchmarks' argument.
+enum class Recording { Off, Discarded, Files, PlainFiles };
 
 // A link recording as asked; files go to a fresh folder under the system's temporary one.
 struct Host {
@@ -76,15 +87,16 @@ struct Host {
     Platform platform = corvane::PortablePlatform();
     platform.servers = &servers;
     if (recording == Recording::Discarded) platform.recordings = &discarding;
-    if (recording == Recording::Files) {
+    if (recording == Recording::Files || recording == Recording::PlainFiles) {
       folder = std::filesystem::temp_directory_path() / "corvane-recorder-bench";
       std::filesystem::remove_all(folder);
       std::filesystem::create_directories(folder);
-      RecordInto(folder.string());
+      settings =
+          std::make_unique<RecordingSettings>(folder.string(), recording == Recording::Files);
+      platform.settings = settings.get();
       platform.recordings = &files;
     }
     link = std::make_unique<Link>(platform);
-    RecordInto("");
     door = std::make_unique<CorvaneInterface>(*link);
   }
   ~Host() {
@@ -95,7 +107,9 @@ struct Host {
 
   NumberServers servers;
   DiscardingRecordings discarding;
-  SystemRecordings files;
+  SystemFiles system;
+  corvane::FolderRecordings files{system};
+  std::unique_ptr<RecordingSettings> settings;
   std::filesystem::path folder;
   std::unique_ptr<Link> link;
   std::unique_ptr<CorvaneInterface> door;
@@ -143,8 +157,8 @@ void BM_CallWithServerReads(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_SetNumber)->ArgName("recording")->Arg(0)->Arg(1)->Arg(2);
-BENCHMARK(BM_SetString)->ArgName("recording")->Arg(0)->Arg(1)->Arg(2);
-BENCHMARK(BM_CallWithServerReads)->ArgName("recording")->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_SetNumber)->ArgName("recording")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+BENCHMARK(BM_SetString)->ArgName("recording")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+BENCHMARK(BM_CallWithServerReads)->ArgName("recording")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
 
 }  // namespace

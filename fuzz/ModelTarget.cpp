@@ -81,7 +81,7 @@ void Solve(const std::string& text, const std::string& modelPath) {
   files.results = written.Results();
   host::ServerStats stats;
   const std::unique_ptr<host::LinkDoor> door =
-      host::MakeNativeDoor(host::MakeServerFactory(host::ServerOptions{}, std::cout));
+      host::MakeNativeDoor(host::MakeServerFactory(host::ServerOptions{}, std::cout, std::cerr));
   host::CommandLine options;
   options.quiet = true;
   options.input = "fuzz.case";

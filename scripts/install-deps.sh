@@ -5,12 +5,12 @@
 set -euo pipefail
 
 packages=(cmake make g++ clang-format libgtest-dev libgmock-dev libbenchmark-dev clang
-          libclang-rt-14-dev)
+          libclang-rt-14-dev zlib1g-dev time)
 windows=0
 if [[ "${1:-}" == "--windows" ]]; then
   windows=1
   packages+=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools libwine-dev wine wine32:i386
-    wine64 xvfb xauth x11-apps netpbm)
+    wine64 xvfb xauth x11-apps netpbm libz-mingw-w64-dev)
 fi
 
 missing=()

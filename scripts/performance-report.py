@@ -153,14 +153,17 @@ bench("Link and server", "server round trip in process (simulated server), per c
       lambda r: r.counter("BM_ServerRoundTripInProcess", "ns_per_server_call"),
       "link CPU alone", link_cpu)
 
-# The recorder: the same host calls recording nothing, into a sink that keeps nothing, and
-# into files.
+# The recorder: the same host calls recording nothing, into a sink that keeps nothing, into
+# plain files and into gzip files (the default), the last against the plain ones.
 for call, what in [("BM_SetNumber", "a number set"), ("BM_SetString", "a string set"),
                    ("BM_CallWithServerReads", "a call with six server reads")]:
-    for recording, into in [(1, "a sink that keeps nothing"), (2, "files")]:
+    for recording, into, base, base_name in [
+            (1, "a sink that keeps nothing", 0, "not recorded"),
+            (3, "plain files", 0, "not recorded"),
+            (2, "gzip files (the default)", 3, "plain files")]:
         bench("Recorder", f"{what}, recorded into {into}",
-              lambda r, c=call, n=recording: r.ns(f"{c}/recording:{n}"), "not recorded",
-              lambda r, c=call: r.ns(f"{c}/recording:0"))
+              lambda r, c=call, n=recording: r.ns(f"{c}/recording:{n}"), base_name,
+              lambda r, c=call, b=base: r.ns(f"{c}/recording:{b}"))
 
 # Whole predictions at scale (bench/scale-run.py), natively: the tool's own per-step split.
 def scale(layers, steps):
@@ -303,9 +306,11 @@ print("- Prediction at scale: `corvane-host run` on a case that `bench/scale-run
       "in 16 of each kind, timed, less the clock's own cost; the link and the host are the "
       "rest. The whole run's wall-clock time and peak resident memory are those of the process.")
 print("- Recorder: the same host call on a link that records nothing, on one whose recording "
-      "goes to a sink that keeps nothing (the text of the lines alone), and on one recording "
-      "into files (the lines and their system calls); the call with server reads reads six "
-      "values, each with its GetLastError, before a number set.")
+      "goes to a sink that keeps nothing (the text of the lines alone), on one recording into "
+      "plain files (the lines and their system calls) and on one recording into gzip files, "
+      "the default (the lines, their compression with a flush per file and call, and the "
+      "system calls); the call with server reads reads six values, each with its "
+      "GetLastError, before a number set.")
 print("- Recorder under Wine: the files are those the DLL records through (`win/`), not the "
       "tool's POSIX ones.")
 print("- Corvane.dll: property calls made early-bound through the interface and late-bound "

@@ -1,5 +1,6 @@
 #include "interface/Recorder.h"
 
+#include <new>
 #include <type_traits>
 
 #include "core/Text.h"
@@ -161,7 +162,14 @@ std::unique_ptr<Recorder> Recorder::Start(Link& link) {
   Recordings* recordings = link.state.platform.recordings;
   if (recordings == nullptr) return nullptr;
   std::string failure;
-  std::unique_ptr<RecordingSink> sink = recordings->Open(failure);
+  std::unique_ptr<RecordingSink> sink;
+  try {
+    sink = recordings->Open(link.state.settings, failure);
+  } catch (const std::bad_alloc&) {
+    // Three compressed streams want some memory of their own; a link without it goes on
+    // unrecorded.
+    failure = "no memory for the recording; nothing is recorded";
+  }
   if (!sink) {
     if (!failure.empty()) AddTextString(link.state, "RECORDING : " + failure, kWarning);
     return nullptr;
@@ -172,8 +180,7 @@ std::unique_ptr<Recorder> Recorder::Start(Link& link) {
 Recorder::Recorder(Link& link, std::unique_ptr<RecordingSink> sink)
     : link_(link),
       sink_(std::move(sink)),
-      servers_(std::make_unique<RecordingServers>(link.state.platform.servers, *this)),
-      session_(SettingsHeaderLine(link.state.settings)) {
+      servers_(std::make_unique<RecordingServers>(link.state.platform.servers, *this)) {
   link.state.platform.servers = servers_.get();
 }
 
@@ -241,10 +248,12 @@ void Recorder::NotReplayable(std::string_view what) {
   session_ += '\n';
 }
 
+// The session goes last: every call a crash leaves in it has its answers and its outcome in the
+// other two files.
 void Recorder::Flush() {
-  const std::pair<RecordingFile, std::string*> files[] = {{RecordingFile::Session, &session_},
-                                                          {RecordingFile::Server, &server_},
-                                                          {RecordingFile::Expected, &expected_}};
+  const std::pair<RecordingFile, std::string*> files[] = {{RecordingFile::Server, &server_},
+                                                          {RecordingFile::Expected, &expected_},
+                                                          {RecordingFile::Session, &session_}};
   for (const auto& [file, text] : files) {
     if (text->empty()) continue;
     if (!sink_->Write(file, *text)) {

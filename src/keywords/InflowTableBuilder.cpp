@@ -260,14 +260,38 @@ void AverageOverStep(LinkState& link, Build& build, std::vector<RowValues>& rows
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (r != strongestRow && rows[r].q > 0.0) order.push_back(r);
   }
-  std::vector<double> fbhps;
-  for (const std::size_t r : order) fbhps.push_back(rows[r].pi - kAtmosphericPressure);
-  const TankProbe probe = ProbeTank(link, build.slot, build.ps,
-                                    StreamOf(build, strongest, trialDays), fbhps, RatiosOf(build));
+  // The flowing rows over the step, the strongest first: the probe reads the probed state's
+  // rates at a few of them (the rows it reads, in the order it reads them), the others follow
+  // from those.
+  std::vector<RowOverStep> flowing(order.size());
+  std::vector<std::size_t> probed;
+  const auto chooseRows = [&](double probedPressure) {
+    for (std::size_t n = 0; n < order.size(); ++n) {
+      const double pi = rows[order[n]].pi;
+      flowing[n].drawdown = std::abs(build.ps - pi);
+      flowing[n].rate = rows[order[n]].q;
+      flowing[n].probedDrawdown = std::abs(probedPressure - pi);
+      // A probed tank pressure on the far side of the row's pressure gives the row no flow.
+      if ((probedPressure - pi) * (build.ps - pi) <= 0.0) flowing[n].probedDrawdown = 0.0;
+    }
+    probed = RowsToProbe(flowing);
+    std::vector<double> fbhps;
+    for (const std::size_t n : probed) fbhps.push_back(rows[order[n]].pi - kAtmosphericPressure);
+    return fbhps;
+  };
+  const TankProbe probe =
+      ProbeTank(link, build.slot, build.ps, StreamOf(build, strongest, trialDays), chooseRows,
+                RatiosOf(build));
   // A tank that cannot take the trial keeps the rates of the start of the step this time.
   if (!probe.answered) return;
-  std::vector<double> probedRates(rows.size(), 0.0);
-  for (std::size_t n = 0; n < order.size(); ++n) probedRates[order[n]] = probe.probedRates[n];
+  std::vector<bool> read(order.size(), false);
+  for (std::size_t k = 0; k < probed.size(); ++k) {
+    read[probed[k]] = true;
+    flowing[probed[k]].probedRate = probe.probedRates[k];
+  }
+  FillProbedRates(flowing, read, build.gasForm ? RowFit::Elasticity : RowFit::Slope);
+  std::vector<RowOverStep> overStep(rows.size());
+  for (std::size_t n = 0; n < order.size(); ++n) overStep[order[n]] = flowing[n];
 
   TankOverStep tank;
   const double trialRateDays = probe.direction * strongest.q * trialDays;
@@ -301,15 +325,7 @@ void AverageOverStep(LinkState& link, Build& build, std::vector<RowValues>& rows
   }
 
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    RowOverStep row;
-    row.drawdown = std::abs(build.ps - rows[r].pi);
-    row.rate = rows[r].q;
-    row.probedDrawdown = std::abs(probe.probedPressure - rows[r].pi);
-    row.probedRate = probedRates[r];
-    // A probed tank pressure on the far side of the row's pressure gives the row no flow.
-    if ((probe.probedPressure - rows[r].pi) * (build.ps - rows[r].pi) <= 0.0) {
-      row.probedDrawdown = 0.0;
-    }
+    const RowOverStep& row = overStep[r];
     if (!build.gasForm) {
       ratios.first = rows[r].waterCut / kWaterCutFactor;
       ratios.second = rows[r].gor;

@@ -49,7 +49,78 @@ double Answer(const TankOverStep& tank, double d0, double d) {
   return std::max(0.25 * k, k + tank.answerChangePerPsi * (d - d0));
 }
 
+// What a read row tells of the rate's change between the start and the probed state: its slope
+// (q0 - q1) / (D0 - D1), or the reciprocal of its elasticity, ln(D1 / D0) / ln(q1 / q0); none
+// where either state gives nothing or the tank did not move the row.
+bool Change(const RowOverStep& row, RowFit fit, double& change) {
+  if (!(row.rate > 0.0) || !(row.probedRate > 0.0) || !(row.drawdown > 0.0) ||
+      !(row.probedDrawdown > 0.0) || row.probedDrawdown == row.drawdown) {
+    return false;
+  }
+  change = fit == RowFit::Slope
+               ? (row.rate - row.probedRate) / (row.drawdown - row.probedDrawdown)
+               : std::log(row.probedDrawdown / row.drawdown) / std::log(row.probedRate / row.rate);
+  return std::isfinite(change) && (fit == RowFit::Slope || change > 0.0);
+}
+
 }  // namespace
+
+std::vector<std::size_t> RowsToProbe(const std::vector<RowOverStep>& rows) {
+  std::vector<std::size_t> chosen;
+  if (rows.empty()) return chosen;
+  chosen.push_back(0);
+  std::size_t nearest = 0;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    if (rows[r].probedDrawdown > 0.0 && rows[r].drawdown < rows[nearest].drawdown) nearest = r;
+  }
+  const double midway = 0.5 * (rows[0].drawdown + rows[nearest].drawdown);
+  std::size_t middle = 0;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    if (std::abs(rows[r].drawdown - midway) < std::abs(rows[middle].drawdown - midway)) middle = r;
+  }
+  for (const std::size_t r : {middle, nearest}) {
+    if (std::find(chosen.begin(), chosen.end(), r) == chosen.end()) chosen.push_back(r);
+  }
+  return chosen;
+}
+
+void FillProbedRates(std::vector<RowOverStep>& rows, const std::vector<bool>& read, RowFit fit) {
+  std::vector<double> at;
+  std::vector<double> change;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    double value = 0.0;
+    if (read[r] && Change(rows[r], fit, value) &&
+        std::find(at.begin(), at.end(), rows[r].drawdown) == at.end()) {
+      at.push_back(rows[r].drawdown);
+      change.push_back(value);
+    }
+  }
+  if (at.empty()) return;
+  // The Lagrange polynomial through the read rows' changes, of degree at most 2.
+  const auto fitted = [&](double d) {
+    double sum = 0.0;
+    for (std::size_t j = 0; j < at.size(); ++j) {
+      double weight = 1.0;
+      for (std::size_t m = 0; m < at.size(); ++m) {
+        if (m != j) weight *= (d - at[m]) / (at[j] - at[m]);
+      }
+      sum += weight * change[j];
+    }
+    return sum;
+  };
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    RowOverStep& row = rows[r];
+    if (read[r] || !(row.rate > 0.0) || !(row.drawdown > 0.0) || !(row.probedDrawdown > 0.0)) {
+      continue;
+    }
+    const double fitHere = fitted(row.drawdown);
+    if (fit == RowFit::Slope) {
+      row.probedRate = std::max(0.0, row.rate - fitHere * (row.drawdown - row.probedDrawdown));
+    } else if (fitHere > 0.0) {
+      row.probedRate = row.rate * std::pow(row.probedDrawdown / row.drawdown, 1.0 / fitHere);
+    }
+  }
+}
 
 double DrawdownGiven(const TankOverStep& tank, double rateDays) {
   // dD/dU = -k(D) from D = 0, by the classical Runge-Kutta method.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 namespace corvane {
 
 // One row of an inflow table over the coming step. The drawdown is the distance between the
@@ -11,6 +14,27 @@ struct RowOverStep {
   double probedDrawdown = 0.0;  // with the probe's trial volume booked (or taken back)
   double probedRate = 0.0;      // the same
 };
+
+// The probe reads the probed state's rate at a few rows only: the one that flows most, the one
+// nearest the static pressure that still flows in the probed state, and the one nearest midway
+// between them in drawdown. Given each row's drawdown at the start and in the probed state
+// (0 where the row no longer flows), the row that flows most first, returns the indices of
+// those rows, that one first.
+std::vector<std::size_t> RowsToProbe(const std::vector<RowOverStep>& rows);
+
+// How the rows not read take their probed rates from the read ones: through a quadratic in the
+// start drawdown D0 of the rows' slopes a = (q0 - q1) / (D0 - D1), or of the reciprocals of
+// their elasticities, 1 / e = ln(D1 / D0) / ln(q1 / q0), with q1 = q0 (D1 / D0)^e. The slope is
+// exact for the oil relations: constant for a straight line and a composite Vogel (J above and
+// below the bubble point), quadratic for Vogel's below it, linear where the productivity moves
+// with the tank. A back-pressure curve's slope goes to infinity at the static pressure, but its
+// 1 / e = (Ps + pwf) / (2 n Ps) is linear in D0.
+enum class RowFit { Slope, Elasticity };
+
+// Gives the rows not read (read[r] false) their probed rates from the read ones by fit. Rows
+// that do not flow in the probed state, or all when no read row tells a change, keep a probed
+// rate of 0 (the secant then stands for the slope).
+void FillProbedRates(std::vector<RowOverStep>& rows, const std::vector<bool>& read, RowFit fit);
 
 // How the tank behind the layer answers what flows: the drawdown lost per unit of rate flowing
 // for one day (psi per rate-day; the probe's pressure change over the trial volume), the rate

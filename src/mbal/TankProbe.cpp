@@ -45,7 +45,7 @@ double TankPressure(LinkState& link) {
 }  // namespace
 
 TankProbe ProbeTank(LinkState& link, std::int16_t slot, double ps, const TankCumulatives& trial,
-                    const std::vector<double>& fbhps, InflowRatios ratios) {
+                    const ProbedPressures& fbhps, InflowRatios ratios) {
   TankProbe probe;
   probe.tank = ReadTankOfSelectedLayer(link);
   const TankCumulatives before = ReadTankCumulatives(link, probe.tank);
@@ -59,9 +59,10 @@ TankProbe ProbeTank(LinkState& link, std::int16_t slot, double ps, const TankCum
   // Booking forgets the layer selected before; select it again in the new state.
   SelectLayer(link, slot);
   probe.probedPressure = TankPressure(link);
-  for (std::size_t i = 0; i < fbhps.size(); ++i) {
+  const std::vector<double> read = fbhps(probe.probedPressure);
+  for (std::size_t i = 0; i < read.size(); ++i) {
     const LayerRates rates =
-        ReadRatesAtFlowingPressure(link, fbhps[i], i == 0 ? ratios : InflowRatios::None);
+        ReadRatesAtFlowingPressure(link, read[i], i == 0 ? ratios : InflowRatios::None);
     if (i == 0) probe.probedFirst = rates;
     probe.probedRates.push_back(rates.qTot);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "mbal/LayerInflow.h"
@@ -16,8 +17,8 @@ struct TankProbe {
   bool answered = false;
   // The tank pressure with the trial volume booked, psia.
   double probedPressure = 0.0;
-  // The layer's total rate at each flowing bottom-hole pressure asked for, with the trial
-  // volume booked.
+  // The layer's total rate at each flowing bottom-hole pressure the probe was asked to read, with
+  // the trial volume booked.
   std::vector<double> probedRates;
   // Everything read at the first of those pressures, with the ratios asked for.
   LayerRates probedFirst;
@@ -35,9 +36,13 @@ struct TankProbe {
 inline constexpr double kFartherTrials = 25.0;
 inline constexpr double kFartherMoveShare = 0.1;
 
+// The flowing bottom-hole pressures (gauge) at which to read the layer's rates, given the tank
+// pressure with the trial booked (psia).
+using ProbedPressures = std::function<std::vector<double>(double probedPressure)>;
+
 // Books trial into the tank of the layer slot (which must be the layer selected last), reads
-// the tank pressure and the layer's rates at each of the flowing bottom-hole pressures fbhps
-// (gauge) in that state, with the ratios asked for at the first of them, then writes back the
+// the tank pressure and the layer's rates at each of the flowing bottom-hole pressures that
+// fbhps gives for it, with the ratios asked for at the first of them, then writes back the
 // cumulatives the tank had, which MBAL recalculates to the state it was in. Between the two it
 // books a second, larger trial (kFartherTrials, kFartherMoveShare) and reads the pressure
 // again; ps is the tank pressure before the probe, psia. Where the tank's
@@ -47,6 +52,6 @@ inline constexpr double kFartherMoveShare = 0.1;
 // where the host's own booking would not. A trial MBAL refuses is left out: the first, and the
 // probe has no answer; the farther one, and it has the first alone.
 TankProbe ProbeTank(LinkState& link, std::int16_t slot, double ps, const TankCumulatives& trial,
-                    const std::vector<double>& fbhps, InflowRatios ratios);
+                    const ProbedPressures& fbhps, InflowRatios ratios);
 
 }  // namespace corvane

@@ -42,6 +42,15 @@ LinkSettings ReadLinkSettings(const SettingsSource* source) {
                                   "\" (exact, graded or step-average); the tables are exact");
     }
   }
+  if (const auto folder = ReadSetting(*source, kRecordSetting)) settings.recordFolder = *folder;
+  if (const auto text = ReadSetting(*source, kRecordCompressSetting)) {
+    if (*text == "0" || *text == "1") {
+      settings.compressRecordings = *text == "1";
+    } else {
+      settings.problems.push_back(std::string(kRecordCompressSetting.environment) + " is \"" +
+                                  *text + "\", not 0 or 1; recordings are compressed");
+    }
+  }
   if (const auto text = ReadSetting(*source, kDiagnosticsSetting)) {
     if (*text == "1" || *text == "0") {
       settings.diagnostics = *text == "1";
@@ -53,16 +62,10 @@ LinkSettings ReadLinkSettings(const SettingsSource* source) {
   return settings;
 }
 
-namespace {
-
-constexpr std::string_view kSettingsHeader = "# settings: ";
-
-}  // namespace
-
-std::string SettingsHeaderLine(const LinkSettings& settings) {
-  if (settings.inflowTables == InflowTableMode::Exact) return {};
-  return std::string(kSettingsHeader) + std::string(kInflowTablesSetting.environment) + "=" +
-         std::string(InflowTableModeName(settings.inflowTables)) + "\n";
+std::string BehaviourSettingsText(const LinkSettings& settings) {
+  return std::string(kInflowTablesSetting.environment) + "=" +
+         std::string(InflowTableModeName(settings.inflowTables)) + " " +
+         std::string(kDiagnosticsSetting.environment) + "=" + (settings.diagnostics ? "1" : "0");
 }
 
 std::optional<std::string> RecordedInflowTables(std::string_view session) {
@@ -71,9 +74,12 @@ std::optional<std::string> RecordedInflowTables(std::string_view session) {
     const std::size_t end = session.find('\n');
     std::string_view line = session.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.substr(0, kSettingsHeader.size()) == kSettingsHeader) {
-      line.remove_prefix(kSettingsHeader.size());
-      if (line.substr(0, key.size()) == key) return std::string(line.substr(key.size()));
+    if (line.substr(0, kSettingsLineStart.size()) == kSettingsLineStart) {
+      line.remove_prefix(kSettingsLineStart.size());
+      if (line.substr(0, key.size()) == key) {
+        line.remove_prefix(key.size());
+        return std::string(line.substr(0, line.find(' ')));
+      }
     }
     if (end == std::string_view::npos) break;
     session.remove_prefix(end + 1);

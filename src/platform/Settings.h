@@ -8,7 +8,8 @@
 namespace corvane {
 
 // One setting of the link: the environment variable that sets it for a process, and the value
-// name in the user's own store (on Windows under HKCU\Software\Corvane) that sets it for a user.
+// name in the user's own store (on Windows under HKCU\Software\Corvane) that sets it for a user;
+// a setting with no stored name is read from the environment alone.
 struct SettingName {
   std::string_view environment;
   std::string_view stored;
@@ -33,12 +34,20 @@ class EnvironmentSettings : public SettingsSource {
 enum class InflowTableMode { Exact, Graded, StepAverage };
 
 inline constexpr SettingName kInflowTablesSetting{"CORVANE_INFLOW_TABLES", "InflowTables"};
+// The folder each link records its session into (docs/replay.md); a recording is asked for one
+// process at a time, so the environment alone sets it.
+inline constexpr SettingName kRecordSetting{"CORVANE_RECORD", ""};
+// "0" writes recordings as plain text; they are gzip otherwise.
+inline constexpr SettingName kRecordCompressSetting{"CORVANE_RECORD_COMPRESS", ""};
 inline constexpr SettingName kDiagnosticsSetting{"CORVANE_DIAGNOSTICS", "Diagnostics"};
 
 // The settings that change the link's behaviour. Every default is the behaviour an existing host
 // was written against.
 struct LinkSettings {
   InflowTableMode inflowTables = InflowTableMode::Exact;
+  // Where recordings go; empty: nothing is recorded.
+  std::string recordFolder;
+  bool compressRecordings = true;
   // "1": a property call whose name matches no row adds one WARNING message, once per name and
   // method; the call's answer is the same either way. "0" or nothing: no such message.
   bool diagnostics = false;
@@ -54,10 +63,11 @@ std::optional<std::string> ReadSetting(const SettingsSource& source, const Setti
 // Every setting of the link; with no source, the defaults.
 LinkSettings ReadLinkSettings(const SettingsSource* source);
 
-// The settings a recorded session was made with, as the comment line that opens it, so that its
-// replay runs with them: "# settings: CORVANE_INFLOW_TABLES=graded" and a line break; empty
-// when every setting has its default (a recording then looks as it always did).
-std::string SettingsHeaderLine(const LinkSettings& settings);
+// The settings that change what the link answers, as a recording's header names them after
+// kSettingsLineStart: "CORVANE_INFLOW_TABLES=exact CORVANE_DIAGNOSTICS=0", one NAME=VALUE per
+// setting, separated by blanks.
+std::string BehaviourSettingsText(const LinkSettings& settings);
+inline constexpr std::string_view kSettingsLineStart = "# settings: ";
 
 // The inflow table mode named by a settings line among the comment lines that open a session
 // text; nullopt when there is none.

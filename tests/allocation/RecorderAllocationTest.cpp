@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -254,6 +256,63 @@ TEST(RecorderOutOfMemory, OnTheServersPathChangesNoHostCall) {
     messages.erase(warning);
     EXPECT_EQ(messages, plainMessages);
   }
+}
+
+// A folder of recordings in memory; once its third file is made, the next allocation fails.
+class ArmingFileSystem : public RecordingFileSystem {
+ public:
+  std::vector<std::string> present;
+
+  RecordingStamp Stamp() const override {
+    return {{2027, 1, 5, 9, 30, 12}, {2027, 1, 5, 8, 30, 12}, 4242, 4243, "host.exe"};
+  }
+  std::string Path(const std::string& folder, const std::string& name) const override {
+    return folder + "/" + name;
+  }
+  Created CreateNew(const std::string& path) override {
+    class Discarding : public RecordingOutput {
+     public:
+      bool Write(std::string_view) override { return true; }
+    };
+    Created created;
+    created.file = std::make_unique<Discarding>();
+    present.push_back(path);
+    if (present.size() == 3) failingAllocations = 1;
+    return created;
+  }
+  void Remove(const std::string& path) override {
+    present.erase(std::find(present.begin(), present.end(), path));
+  }
+};
+
+class RecordInto : public SettingsSource {
+ public:
+  std::optional<std::string> Environment(std::string_view variable) const override {
+    if (variable == kRecordSetting.environment) return "rec";
+    return std::nullopt;
+  }
+  std::optional<std::string> Stored(std::string_view) const override { return std::nullopt; }
+};
+
+// A recording whose streams find no memory once its files are made: the link starts without
+// it, its files are gone, and one WARNING says so.
+TEST(RecorderOutOfMemory, AtTheStartLeavesNoFilesAndTheLinkUnrecorded) {
+  ArmingFileSystem files;
+  FolderRecordings recordings(files);
+  const RecordInto settings;
+  TestLink host([&] {
+    Platform platform = PortablePlatform();
+    platform.recordings = &recordings;
+    platform.settings = &settings;
+    return platform;
+  }());
+  EXPECT_EQ(failingAllocations, 0) << "no allocation failed";
+  failingAllocations = 0;
+  EXPECT_EQ(files.present, std::vector<std::string>{});
+  EXPECT_EQ(Messages(host), (std::vector<std::string>{
+                                "WARNING: RECORDING : no memory for the recording; nothing is "
+                                "recorded"}));
+  EXPECT_EQ(host.SetNum("INITIALISECORVANE").hr, kSuccess);
 }
 
 }  // namespace

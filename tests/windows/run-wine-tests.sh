@@ -487,37 +487,41 @@ if [ -n "${CORVANE_FUZZ_SEED:-}" ]; then seed_option=("-seed=$CORVANE_FUZZ_SEED"
 fuzz_replay invoke $((fuzz_seconds + 120)) 'no finding' "$bin/fuzz-invoke-replay.exe" \
   "-max_total_time=$fuzz_seconds" "${seed_option[@]}" "$(winpath "$source_dir/fuzz/corpus/invoke")"
 
-# The recording replays to exactly what the host got, natively and through the DLL.
+# The recording (gzip) replays to exactly what the host got, natively and through the DLL; the
+# host got what .expected.gz holds after its header.
 replay_recording() {  # replay_recording NAME FOLDER [WHAT_THE_HOST_PRINTED]
   local name=$1 folder=$2 printed=${3:-} sessions
-  sessions=("$folder"/*.session)
+  sessions=("$folder"/*.session.gz)
   if [ ${#sessions[@]} -ne 1 ] || [ ! -f "${sessions[0]}" ]; then
     fail "recording/$name" "${#sessions[@]} recordings in $folder, expected one"
     return
   fi
-  local base=${sessions[0]%.session}
-  if [ ! -s "$base.expected" ]; then
-    fail "recording/$name" "$base.expected is empty"
+  local base=${sessions[0]%.session.gz}
+  local expected="$folder/expected.txt"
+  if ! gzip -dc "$base.expected.gz" >"$expected" 2>/dev/null ||
+    ! head -n 1 "$expected" | grep -q '^# Corvane ' || [ "$(wc -l <"$expected")" -le 2 ]; then
+    fail "recording/$name" "$base.expected.gz is not a whole gzip file with a header and calls"
     return
   fi
-  if [ -n "$printed" ] && ! cmp -s "$printed" "$base.expected"; then
-    fail "recording/$name" "$base.expected is not what the host got ($printed)"
+  if [ -n "$printed" ] && ! cmp -s "$printed" <(tail -n +3 "$expected"); then
+    fail "recording/$name" "$base.expected.gz is not what the host got ($printed)"
   fi
   if [ -x "$native/tools/corvane-host/corvane-host" ]; then
-    if timeout 60 "$native/tools/corvane-host/corvane-host" replay --server "script:$base.server" \
-      "$base.session" >"$folder/native.out" 2>"$folder/native.err" </dev/null &&
-      cmp -s "$folder/native.out" "$base.expected"; then
+    if timeout 60 "$native/tools/corvane-host/corvane-host" replay \
+      --server "script:$base.server.gz" "$base.session.gz" >"$folder/native.out" \
+      2>"$folder/native.err" </dev/null && cmp -s "$folder/native.out" "$expected"; then
       pass "recording/$name replayed natively"
     else
-      fail "recording/$name replayed natively" "diff $folder/native.out $base.expected"
+      fail "recording/$name replayed natively" "diff $folder/native.out $expected"
     fi
   fi
-  if timeout 120 "$wine" "$bin/corvane-host.exe" replay --server "script:$(winpath "$base.server")" \
-    "$(winpath "$base.session")" >"$folder/wine.out" 2>"$folder/wine.err" </dev/null &&
-    cmp -s "$folder/wine.out" "$base.expected"; then
+  if timeout 120 "$wine" "$bin/corvane-host.exe" replay \
+    --server "script:$(winpath "$base.server.gz")" "$(winpath "$base.session.gz")" \
+    >"$folder/wine.out" 2>"$folder/wine.err" </dev/null &&
+    cmp -s "$folder/wine.out" "$expected"; then
     pass "recording/$name replayed through the DLL"
   else
-    fail "recording/$name replayed through the DLL" "diff $folder/wine.out $base.expected"
+    fail "recording/$name replayed through the DLL" "diff $folder/wine.out $expected"
   fi
 }
 replay_recording vbscript "$recording"
@@ -534,6 +538,15 @@ record_replay() {  # record_replay NAME FOLDER ARGS...
 }
 record_replay failures "$source_dir/tests/sessions/sim" --fail-call 12 offtakes.session
 record_replay dialog "$source_dir/tests/sessions/dialog" --server none rendering.session
+
+# A prediction recorded by the DLL (corvane-host.exe run --record): five years in monthly steps.
+recording="$logs/recording-run"
+mkdir -p "$recording"
+(cd "$source_dir/examples/cases" && timeout 300 "$wine" "$bin/corvane-host.exe" run --quiet \
+  --record "$(winpath "$recording")" --results "$(winpath "$recording/run.mbr")" \
+  --plot "$(winpath "$recording/run.svg")" oil-field.case >"$recording/host.out" \
+  2>"$recording/host.err" </dev/null)
+replay_recording run "$recording"
 
 # Every recording of the native tests' recorded-session table (recorded/* in tests/CMakeLists.txt:
 # whole example cases, server failures, a refused creation, odd names, a dialog), made anew by

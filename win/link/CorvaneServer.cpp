@@ -16,8 +16,8 @@
 #include "core/RuntimeError.h"
 #include "interface/CorvaneInterface.h"
 #include "interface/Link.h"
-#include "win/RecordingFiles.h"
 #include "win/link/ComOpenServer.h"
+#include "win/link/RecordingFiles.h"
 #include "win/link/ReplaySupport.h"
 #include "win/link/SystemDialogView.h"
 #include "win/link/SystemFileChooser.h"
@@ -320,7 +320,8 @@ void StartOnce() {
     static SystemMessageBox messageBox;
     static SystemFileChooser fileChooser;
     static SystemDialogView dialogView(ThisModule().Handle());
-    static FolderRecordings recordings;
+    static WindowsRecordingFiles recordingFiles;
+    static FolderRecordings recordings(recordingFiles);
     static const SystemSettings settings;
     Platform platform = PortablePlatform();
     platform.servers = &servers;

@@ -131,6 +131,14 @@ struct SnapshotTraits {
 // INVALID_HANDLE_VALUE when it could not be taken.
 using UniqueSnapshot = UniqueHandle<SnapshotTraits>;
 
+struct FileTraits {
+  using Handle = HANDLE;
+  static HANDLE None() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE file) { CloseHandle(file); }
+};
+// An open file (CreateFileW), which is INVALID_HANDLE_VALUE when it could not be opened.
+using UniqueFile = UniqueHandle<FileTraits>;
+
 struct LocalMemoryTraits {
   using Handle = HLOCAL;
   static HLOCAL None() { return nullptr; }

@@ -523,19 +523,26 @@ TEST(CreatePushStrings, GradedRowsCloseInOnTheStaticPressure) {
 
 // The probe of a step-average build books a trial volume and then writes back exactly the
 // cumulatives it read, and the rows become smaller than the rates at the start of the step.
+// In the probed state it reads three rows: the strongest, the one midway and the one nearest
+// the static pressure that still flows.
 TEST(CreatePushStrings, StepAverageProbesTheTankAndGivesItBackWhatItHad) {
   FakeLink f;
   Prepare(f);
   f.link.settings.inflowTables = InflowTableMode::StepAverage;
   f.link.TimeInterval = 30.0;
-  f.server.Answer("MBAL.RL.SMBWELLDATA.QTOT",
-                  {"900", "800", "700", "600", "500", "400", "300", "200", "100", "0",
-                   "890", "790", "690", "590", "490", "390", "290", "190", "90",  "0"});
+  f.server.Answer("MBAL.RL.SMBWELLDATA.QTOT", {"900", "800", "700", "600", "500", "400", "300",
+                                               "200", "100", "0", "890", "590", "190"});
+  // Ps 3000 psia, 2990 in the probed state: row 2 (2991.6 psia) no longer flows there.
   f.server.Answer("MBAL.RAWVAL(RL.SMBWELLDATA.RESPRESS)", {"2985.3", "2975.3"});
   f.server.Answer("MBAL.RAWVAL(RL.SMBRESDATA.CUMOIL)", {"1.25"});
   f.server.Answer("MBAL.RAWVAL(RL.SMBRESDATA.CUMWAT)", {"0.5"});
   EXPECT_EQ(Build(f), 0);
   const Strings sent = f.server.Traffic();
+  const std::vector<double> pressures = SplitPressures(sent).second;
+  ASSERT_EQ(pressures.size(), 13u);
+  // Rows 10, 7 and 3 (gauge).
+  ExpectPressures({pressures.begin() + 10, pressures.end()},
+                  {0.0, 2985.3 * (1.0 - 0.42), 2985.3 * (1.0 - 0.025)});
   Strings written;
   for (const std::string& call : sent) {
     if (call.rfind("set MBAL.RAWVAL(RL.SMBRESDATA.CUM", 0) == 0) written.push_back(call);

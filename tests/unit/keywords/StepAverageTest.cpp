@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "keywords/StepAverage.h"
 
@@ -82,6 +83,95 @@ TEST(MeansOverStep, LeavesRatesWhereNothingMoves) {
   EXPECT_EQ(MeansOverStep(row, {}, tank, 0.0).rate, 5000.0);
   row.rate = 0.0;
   EXPECT_EQ(MeansOverStep(row, {}, tank, 30.0).rate, 0.0);
+}
+
+// The probe reads three rows of a table in the probed state; the slopes of the others follow
+// from them: exactly for the oil relations (fitted by slope), within 0.01 % for back-pressure
+// curves (by elasticity), whether the trial was booked or taken back. The row nearest the static
+// pressure that a large trial takes past is not one of the three.
+TEST(FillProbedRates, FollowEachInflowRelationFromThreeRows) {
+  const double fraction[] = {1.0, 0.86, 0.65, 0.42, 0.23, 0.114, 0.054, 0.025, 0.0028};
+  using Relation = double (*)(double pr, double pwf);
+  const struct {
+    const char* name;
+    Relation q;
+    bool injector;
+    RowFit fit;
+  } relations[] = {
+      {"straight line", [](double pr, double pwf) { return 10.0 * (pr - pwf); }, false,
+       RowFit::Slope},
+      {"Vogel below its bubble point",
+       [](double pr, double pwf) {
+         const double x = pwf / pr;
+         return 10.0 * pr / 1.8 * (1.0 - 0.2 * x - 0.8 * x * x);
+       },
+       false, RowFit::Slope},
+      {"composite Vogel, bubble point 1500 psia",
+       [](double pr, double pwf) {
+         if (pwf >= 1500.0) return 10.0 * (pr - pwf);
+         const double y = pwf / 1500.0;
+         return 10.0 * (pr - 1500.0) + 10.0 * 1500.0 / 1.8 * (1.0 - 0.2 * y - 0.8 * y * y);
+       },
+       false, RowFit::Slope},
+      {"a productivity falling with the tank",
+       [](double pr, double pwf) { return 10.0 * (pr / 3000.0) * (pr - pwf); }, false,
+       RowFit::Slope},
+      {"back-pressure, n 0.5",
+       [](double pr, double pwf) { return 0.1 * std::sqrt(pr * pr - pwf * pwf); }, false,
+       RowFit::Elasticity},
+      {"back-pressure, n 0.8",
+       [](double pr, double pwf) { return 0.1 * std::pow(pr * pr - pwf * pwf, 0.8); }, false,
+       RowFit::Elasticity},
+      {"back-pressure injector, n 0.5",
+       [](double pr, double pwf) { return 0.1 * std::sqrt(pwf * pwf - pr * pr); }, true,
+       RowFit::Elasticity},
+  };
+  const double ps = 3000.0;
+  for (const auto& relation : relations) {
+    SCOPED_TRACE(relation.name);
+    for (const double moved : {3.0, -3.0, 20.0}) {
+      SCOPED_TRACE(moved);
+      // The tank pressure in the probed state: a producer's trial lowers it, an injector's
+      // raises it; a negative move is a trial taken back.
+      const double probed = relation.injector ? ps + moved : ps - moved;
+      std::vector<RowOverStep> rows;
+      std::vector<double> pwfs;
+      for (const double f : fraction) {
+        const double pwf = relation.injector ? ps + f * ps : ps - f * (ps - 14.7);
+        RowOverStep row;
+        row.drawdown = std::abs(ps - pwf);
+        row.rate = relation.q(ps, pwf);
+        const bool flows = (probed - pwf) * (ps - pwf) > 0.0;
+        row.probedDrawdown = flows ? std::abs(probed - pwf) : 0.0;
+        rows.push_back(row);
+        pwfs.push_back(pwf);
+      }
+      const std::vector<std::size_t> chosen = RowsToProbe(rows);
+      ASSERT_EQ(chosen.size(), 3u);
+      EXPECT_EQ(chosen[0], 0u);
+      // The row nearest the static pressure that still flows in the probed state.
+      EXPECT_EQ(chosen[2], moved > 12.0 ? 7u : 8u);
+      std::vector<bool> read(rows.size(), false);
+      for (const std::size_t r : chosen) {
+        read[r] = true;
+        rows[r].probedRate = relation.q(probed, pwfs[r]);
+      }
+      FillProbedRates(rows, read, relation.fit);
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        const RowOverStep& row = rows[r];
+        if (read[r]) continue;
+        SCOPED_TRACE(r);
+        if (row.probedDrawdown == 0.0) {
+          EXPECT_EQ(row.probedRate, 0.0);
+          continue;
+        }
+        const double span = row.drawdown - row.probedDrawdown;
+        const double slope = (row.rate - relation.q(probed, pwfs[r])) / span;
+        const double fitted = (row.rate - row.probedRate) / span;
+        EXPECT_NEAR(fitted / slope, 1.0, relation.fit == RowFit::Slope ? 1e-9 : 1e-4);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Recordings.h"
 #include "platform/Settings.h"
 
 namespace corvane {
@@ -60,6 +61,33 @@ TEST(ReadLinkSettings, TakesTheEnvironmentFirstThenTheUsersStore) {
   }
 }
 
+// The recording's folder and compression come from the environment alone, never the store.
+TEST(ReadLinkSettings, TakesTheRecordingFromTheEnvironmentOnly) {
+  const struct {
+    const char* folder;    // CORVANE_RECORD; nullptr: not set
+    const char* compress;  // CORVANE_RECORD_COMPRESS
+    std::string expectedFolder;
+    bool compressed;
+    bool problem;
+  } cases[] = {
+      {nullptr, nullptr, "", true, false}, {"rec", nullptr, "rec", true, false},
+      {"rec", "0", "rec", false, false},   {"rec", "1", "rec", true, false},
+      {"rec", "off", "rec", true, true},   {"", "0", "", false, false},
+  };
+  for (const auto& c : cases) {
+    MapSettings source;
+    if (c.folder) source.environment["CORVANE_RECORD"] = c.folder;
+    if (c.compress) source.environment["CORVANE_RECORD_COMPRESS"] = c.compress;
+    source.stored["CORVANE_RECORD"] = "stored";
+    source.stored[""] = "stored";
+    SCOPED_TRACE(std::string(c.folder ? c.folder : "-") + " / " + (c.compress ? c.compress : "-"));
+    const LinkSettings settings = ReadLinkSettings(&source);
+    EXPECT_EQ(settings.recordFolder, c.expectedFolder);
+    EXPECT_EQ(settings.compressRecordings, c.compressed);
+    EXPECT_EQ(settings.problems.size(), c.problem ? 1U : 0U);
+  }
+}
+
 TEST(ReadLinkSettings, DiagnosticsAreOnOnlyForOne) {
   const struct {
     const char* environment;  // nullptr: not set
@@ -85,6 +113,8 @@ TEST(ReadLinkSettings, DiagnosticsAreOnOnlyForOne) {
 TEST(ReadLinkSettings, WithoutASourceGivesTheDefaults) {
   const LinkSettings settings = ReadLinkSettings(nullptr);
   EXPECT_EQ(settings.inflowTables, InflowTableMode::Exact);
+  EXPECT_EQ(settings.recordFolder, "");
+  EXPECT_TRUE(settings.compressRecordings);
   EXPECT_FALSE(settings.diagnostics);
   EXPECT_TRUE(settings.problems.empty());
 }
@@ -102,23 +132,25 @@ TEST(InflowTableModeName, RoundTripsEveryMode) {
 namespace corvane {
 namespace {
 
-// A recording opens with the settings that differ from their defaults, and its replay finds
-// the mode there among the comment lines that open the session.
-TEST(SettingsHeaderLine, CarriesTheModeToTheReplay) {
-  LinkSettings settings;
-  EXPECT_EQ(SettingsHeaderLine(settings), "");
+// A recording opens with its header, which names the settings; its replay finds the mode
+// there among the comment lines that open the session.
+TEST(RecordedInflowTables, AreFoundInTheRecordingsHeader) {
   EXPECT_EQ(RecordedInflowTables("setnum INITIALISECORVANE\n"), std::nullopt);
-  for (const InflowTableMode mode : {InflowTableMode::Graded, InflowTableMode::StepAverage}) {
+  const RecordingStamp stamp{{2027, 1, 5, 9, 30, 12}, {2027, 1, 5, 8, 30, 12}, 4242, 4243, "h"};
+  for (const InflowTableMode mode :
+       {InflowTableMode::Exact, InflowTableMode::Graded, InflowTableMode::StepAverage}) {
+    LinkSettings settings;
     settings.inflowTables = mode;
-    const std::string header = SettingsHeaderLine(settings);
-    EXPECT_EQ(header,
-              "# settings: CORVANE_INFLOW_TABLES=" + std::string(InflowTableModeName(mode)) + "\n");
-    EXPECT_EQ(RecordedInflowTables(header + "setnum INITIALISECORVANE\n"),
-              std::string(InflowTableModeName(mode)));
+    const std::string header = RecordingHeader(stamp, settings);
+    const std::string name(InflowTableModeName(mode));
+    EXPECT_EQ(header.substr(header.find('\n') + 1),
+              "# settings: CORVANE_INFLOW_TABLES=" + name + " CORVANE_DIAGNOSTICS=0\n");
+    EXPECT_EQ(RecordedInflowTables(header + "setnum INITIALISECORVANE\n"), name);
     // Behind other comment lines, and with a carriage return, it is still found; behind a call
     // it is a comment like any other.
-    EXPECT_EQ(RecordedInflowTables("# made by hand\r\n" + header),
-              std::string(InflowTableModeName(mode)));
+    EXPECT_EQ(RecordedInflowTables("# made by hand\r\n# settings: CORVANE_INFLOW_TABLES=" + name +
+                                   "\r\n"),
+              name);
     EXPECT_EQ(RecordedInflowTables("setnum INITIALISECORVANE\n" + header), std::nullopt);
   }
 }

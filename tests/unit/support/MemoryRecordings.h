@@ -43,7 +43,7 @@ class MemoryRecordings : public Recordings {
  public:
   explicit MemoryRecordings(MemoryFiles& files, std::string failure = "")
       : files_(files), failure_(std::move(failure)) {}
-  std::unique_ptr<RecordingSink> Open(std::string& failure) override {
+  std::unique_ptr<RecordingSink> Open(const LinkSettings&, std::string& failure) override {
     if (!failure_.empty()) {
       failure = failure_;
       return nullptr;

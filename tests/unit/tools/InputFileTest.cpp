@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 
 // Every input of the tool: the session, the server script, the case file and the model the
-// simulated server loads. A folder or a device is refused with one clear line, never read.
+// simulated server loads. A folder or a device is refused with one clear line, never read whole.
 TEST(InputFile, TheToolRefusesAFolderOrADeviceAsAnyOfItsInputs) {
   TempDir t;
   const std::string folder = (t.dir / "inputs").string();
@@ -32,7 +32,11 @@ TEST(InputFile, TheToolRefusesAFolderOrADeviceAsAnyOfItsInputs) {
     std::string said;  // on standard error, or for a model in the link's message
   } cases[] = {
       {{"replay", folder}, 1, "corvane-host: " + folder + ": is a directory, not a file"},
-      {{"replay", "/dev/zero"}, 1, "corvane-host: /dev/zero: is larger than 64 MB"},
+      // Sessions and server scripts are read line by line, each line under the limit.
+      {{"replay", "/dev/zero"}, 1, "corvane-host: /dev/zero:1: holds a line longer than 64 MB"},
+      {{"replay", "--server", "script:/dev/zero", session},
+       1,
+       "corvane-host: /dev/zero:1: holds a line longer than 64 MB"},
       {{"replay", "--server", "script:" + folder, session},
        1,
        "corvane-host: " + folder + ": is a directory"},

@@ -60,7 +60,7 @@ TEST(ServerChoice, TraceAndInjectedFailureCountOverEveryObject) {
   options.trace = true;
   options.failCall = 3;
   std::ostringstream trace;
-  auto factory = MakeServerFactory(options, trace);
+  auto factory = MakeServerFactory(options, trace, trace);
   {
     auto a = factory->Create("PX32.OpenServer.1");
     a->SetValue("MBAL.X", std::int16_t{-2});
@@ -93,11 +93,11 @@ TEST(ServerChoice, NoServerAndUnreadableScripts) {
   options.kind = ServerOptions::Kind::None;
   options.trace = true;
   std::ostringstream trace;
-  EXPECT_EQ(MakeServerFactory(options, trace)->Create("PX32.OpenServer.1"), nullptr);
+  EXPECT_EQ(MakeServerFactory(options, trace, trace)->Create("PX32.OpenServer.1"), nullptr);
   EXPECT_EQ(trace.str(), "  os: create \"PX32.OpenServer.1\" -> failed\n");
   options.kind = ServerOptions::Kind::Script;
   options.scriptFile = "/nonexistent/dir/x.server";
-  EXPECT_THROW(MakeServerFactory(options, trace), std::runtime_error);
+  EXPECT_THROW(MakeServerFactory(options, trace, trace), std::runtime_error);
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "corvane-host/RecordingFiles.h"
 #include "corvane-host/cli/HostMain.h"
+#include "corvane-host/cli/RecordingFiles.h"
 
 int main(int argc, char** argv) {
-  static corvane::host::FolderRecordings recordings;
+  static corvane::host::PosixRecordingFiles files;
+  static corvane::FolderRecordings recordings(files);
   return corvane::host::HostMain(std::vector<std::string>(argv + 1, argv + argc),
                                  corvane::host::RecordingNativeDoors(&recordings), std::cout,
                                  std::cerr);

@@ -1,7 +1,9 @@
 #include "corvane-host/replay/Replay.h"
 
 #include <new>
-#include <sstream>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "corvane-host/replay/SessionScript.h"
 #include "corvane-host/shared/CommandLine.h"
@@ -9,11 +11,15 @@
 #include "corvane-host/shared/UnknownNames.h"
 #include "interface/CallText.h"
 #include "interface/CorvaneInterface.h"
+#include "io/InputFile.h"
+#include "platform/Recordings.h"
 #include "platform/Settings.h"
 
 namespace corvane::host {
 
 namespace {
+
+const EnvironmentSettings kEnvironment;
 
 class NativeDoor : public LinkDoor {
  public:
@@ -53,11 +59,10 @@ class NativeDoor : public LinkDoor {
 
  private:
   static Platform LinkPlatform(OpenServerFactory* servers, Recordings* recordings) {
-    static const EnvironmentSettings environment;
     Platform platform = PortablePlatform();
     platform.servers = servers;
     platform.recordings = recordings;
-    platform.settings = &environment;
+    platform.settings = &kEnvironment;
     return platform;
   }
 
@@ -84,6 +89,26 @@ void PrintOutcome(const Call& call, HResult hr, const std::vector<std::string>& 
       break;
   }
   out << line;
+}
+
+// How many comment lines at a session's start are read for the settings it was recorded with.
+constexpr std::size_t kOpeningLines = 16;
+
+// Whether line begins with start.
+bool StartsWith(const std::string& line, std::string_view start) {
+  return line.rfind(start, 0) == 0;
+}
+
+// A replay runs with the settings it is given, which may not be those the recording was made
+// with: it may then answer otherwise.
+void WarnOfOtherSettings(const std::string& line, const std::string& sessionName,
+                         std::ostream& err) {
+  const std::string recorded = line.substr(kSettingsLineStart.size());
+  const std::string replayed = BehaviourSettingsText(ReadLinkSettings(&kEnvironment));
+  if (recorded != replayed) {
+    err << ErrorLine("warning: " + sessionName + " was recorded with " + recorded +
+                     ", this replay runs with " + replayed);
+  }
 }
 
 }  // namespace
@@ -122,40 +147,69 @@ int ReplayMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, 
     out << CommandHelp(kReplayCommand);
     return 0;
   }
-  const bool standardInput = options->input == "-";
-  const std::string sessionName = standardInput ? "<stdin>" : options->input;
-
-  const io::InputText session = ReadInput(options->input);
-  if (!session.text) {
-    err << ErrorLine(session.error);
+  std::string error;
+  const std::unique_ptr<io::InputLines> session = io::InputLines::Open(options->input, error);
+  if (!session) {
+    err << ErrorLine(error);
     return 1;
   }
-  std::istringstream in(*session.text);
 
+  // The comment lines that open the session, read before the link is made: a recording's
+  // header names the settings it was made with.
+  std::vector<std::pair<long, std::string>> opening;
+  std::string line;
+  std::string openingText;
+  while (opening.size() < kOpeningLines && session->Next(line)) {
+    opening.emplace_back(session->LineNumber(), line);
+    if (!StartsWith(line, "#")) break;
+    openingText += line + '\n';
+  }
   // A recording made in another inflow table mode replays in it, unless told otherwise.
   CommandLine link = *options;
   if (link.inflowTables.empty()) {
-    if (const auto recorded = RecordedInflowTables(*session.text)) link.inflowTables = *recorded;
+    if (const auto recorded = RecordedInflowTables(openingText)) link.inflowTables = *recorded;
   }
   ApplyLinkOptions(link);
   // A server script or a COM server that cannot be had ends the command in HostMain.
-  std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out));
+  std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out, err));
   if (options->server.trace) door = MarkingUnknownNames(std::move(door), out);
 
-  std::string line;
-  for (long lineNumber = 1; std::getline(in, line); ++lineNumber) {
+  bool recorded = false;  // the session begins with a recording's header
+  const auto play = [&](long lineNumber, const std::string& text) -> std::optional<int> {
+    // A recording's header: its .expected begins with the same lines.
+    if (lineNumber == 1 && StartsWith(text, kHeaderStart)) {
+      recorded = true;
+      out << text << '\n';
+      return std::nullopt;
+    }
+    if (lineNumber == 2 && recorded && StartsWith(text, kSettingsLineStart)) {
+      out << text << '\n';
+      WarnOfOtherSettings(text, session->Name(), err);
+      return std::nullopt;
+    }
     std::optional<Call> call;
     try {
-      call = ParseCall(line);
+      call = ParseCall(text);
     } catch (const MalformedLine& malformed) {
       out.flush();
-      err << ErrorLine(sessionName + ":" + std::to_string(lineNumber) + ": " + malformed.what);
+      err << ErrorLine(session->Name() + ":" + std::to_string(lineNumber) + ": " + malformed.what);
       return 2;
     }
-    if (!call) continue;
+    if (!call) return std::nullopt;
     std::vector<std::string> rendering;
     const HResult hr = Perform(*door, *call, rendering);
     PrintOutcome(*call, hr, rendering, out);
+    return std::nullopt;
+  };
+  for (const auto& [lineNumber, text] : opening) {
+    if (const std::optional<int> status = play(lineNumber, text)) return *status;
+  }
+  while (session->Next(line)) {
+    if (const std::optional<int> status = play(session->LineNumber(), line)) return *status;
+  }
+  if (!session->Notice().empty()) {
+    out.flush();
+    err << ErrorLine(session->Notice());
   }
   out.flush();
   return 0;

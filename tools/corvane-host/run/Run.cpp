@@ -53,7 +53,7 @@ int RefineSteps(const Case& c, const PredictionFiles& files, const ModelFacts& f
     }
     auto stats = std::make_shared<ServerStats>();
     const std::unique_ptr<LinkDoor> door =
-        makeDoor(CountingFactory(MakeServerFactory(options.server, out), stats));
+        makeDoor(CountingFactory(MakeServerFactory(options.server, out, err), stats));
     std::ostringstream ignored;
     std::ostringstream ignoredErr;
     status = std::max(status, PlayPrediction(finer, finerFiles, facts, quiet, *door, *stats,
@@ -113,11 +113,21 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   const fs::path casePath(options->input);
   const std::string stem = casePath.stem().string();
 
+  // A recording folder that cannot be had is the command line's fault, not a warning among the
+  // steps.
+  if (!options->record.empty()) {
+    std::error_code ec;
+    if (!fs::is_directory(options->record) && !fs::create_directories(options->record, ec)) {
+      err << ErrorLine(options->record + ": cannot create the recording folder (" +
+                       (ec ? ec.message() : "not a folder") + ")");
+      return 1;
+    }
+  }
   ApplyLinkOptions(*options);
   auto stats = std::make_shared<ServerStats>();
   // A server script or a COM server that cannot be had ends the command in HostMain.
   std::unique_ptr<LinkDoor> door =
-      makeDoor(CountingFactory(MakeServerFactory(options->server, out), stats));
+      makeDoor(CountingFactory(MakeServerFactory(options->server, out, err), stats));
   if (options->server.trace) door = MarkingUnknownNames(std::move(door), out);
 
   PredictionFiles files;

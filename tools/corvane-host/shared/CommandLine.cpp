@@ -5,7 +5,6 @@
 
 #include "core/Text.h"
 #include "corvane-host/shared/TextFormat.h"
-#include "platform/Recordings.h"
 #include "platform/Settings.h"
 
 namespace corvane::host {
@@ -15,10 +14,10 @@ const CommandSyntax kReplayCommand = {
     "SESSION",
     "plays a host session script",
     "usage: corvane-host replay [--server sim|none|script:FILE] [--trace] [--fail-call N]\n"
-    "                           [--record DIR] [--inflow-tables MODE] SESSION",
+    "                           [--record DIR [--record-plain]] [--inflow-tables MODE] SESSION",
     "Plays a host session script, one property call per line, and prints each call's HResult\n"
-    "and parameters on standard output; SESSION \"-\" reads standard input. docs/replay.md\n"
-    "describes the script.\n"
+    "and parameters on standard output; SESSION \"-\" reads standard input. SESSION and a\n"
+    "server script may be gzip, as recordings are. docs/replay.md describes the script.\n"
     "\n"
     "  --server sim|none|script:FILE\n"
     "                   what answers as the reservoir server: the simulated one (the default),\n"
@@ -26,6 +25,7 @@ const CommandSyntax kReplayCommand = {
     "  --trace          prints every call to the reservoir server\n"
     "  --fail-call N    makes the N-th call to the reservoir server fail (from 1)\n"
     "  --record DIR     records the session into DIR (docs/replay.md)\n"
+    "  --record-plain   records plain text files instead of gzip\n"
     "  --inflow-tables MODE\n"
     "                   exact, graded or step-average (docs/coupling.md); a recording's own\n"
     "                   mode is taken when none is given\n"
@@ -41,9 +41,10 @@ const CommandSyntax kRunCommand = {
     "run",
     "CASE",
     "plays a coupled prediction of a case file",
-    "usage: corvane-host run [--server sim|none] [--trace] [--fail-call N] [--record DIR]\n"
-    "                        [--inflow-tables MODE] [--refine K] [--quiet] [--strict]\n"
-    "                        [--recover] [--results FILE] [--plot FILE] [--table FILE] CASE",
+    "usage: corvane-host run [--server sim|none] [--trace] [--fail-call N]\n"
+    "                        [--record DIR [--record-plain]] [--inflow-tables MODE] [--refine K]\n"
+    "                        [--quiet] [--strict] [--recover] [--results FILE] [--plot FILE]\n"
+    "                        [--table FILE] CASE",
     "Plays a whole coupled prediction of a case file on the simulated reservoir server: a table\n"
     "of the steps on standard output, the server's results file and an SVG plot.\n"
     "docs/prediction-cases.md describes the case file.\n"
@@ -52,7 +53,9 @@ const CommandSyntax kRunCommand = {
     "                   the simulated reservoir server (the default) or none\n"
     "  --trace          prints every call to the reservoir server\n"
     "  --fail-call N    makes the N-th call to the reservoir server fail (from 1)\n"
-    "  --record DIR     records the session into DIR (docs/replay.md)\n"
+    "  --record DIR     records the session into DIR, which it creates when missing\n"
+    "                   (docs/replay.md)\n"
+    "  --record-plain   records plain text files instead of gzip\n"
     "  --inflow-tables MODE\n"
     "                   exact, graded or step-average (docs/coupling.md)\n"
     "  --refine K       runs the case again with the step halved up to K times and prints,\n"
@@ -123,6 +126,8 @@ std::optional<CommandLine> ReadCommandLine(const std::vector<std::string>& args,
       line.server.failCall = n;
     } else if (arg == "--record" && hasValue) {
       line.record = args[++i];
+    } else if (arg == "--record-plain") {
+      line.recordPlain = true;
     } else if (arg == "--inflow-tables" && hasValue) {
       const std::string& mode = args[++i];
       if (!InflowTableModeFromName(mode)) {
@@ -162,6 +167,7 @@ std::optional<CommandLine> ReadCommandLine(const std::vector<std::string>& args,
     }
   }
   if (!haveInput) return wrong(std::string("no ") + command.operand + " given");
+  if (line.recordPlain && line.record.empty()) return wrong("--record-plain needs --record DIR");
   return line;
 }
 
@@ -172,26 +178,28 @@ io::InputText ReadInput(const std::string& path) {
 
 namespace {
 
-void SetEnvironment(const char* variable, const std::string& value) {
+void SetEnvironment(std::string_view variable, const std::string& value) {
+  const std::string name(variable);
 #ifdef _WIN32
-  _putenv_s(variable, value.c_str());
+  _putenv_s(name.c_str(), value.c_str());
 #else
-  setenv(variable, value.c_str(), 1);
+  setenv(name.c_str(), value.c_str(), 1);
 #endif
 }
 
 }  // namespace
 
-void RecordInto(const std::string& folder) {
-  SetEnvironment(kRecordVariable, folder);
+void RecordInto(const std::string& folder, bool plain) {
+  SetEnvironment(kRecordSetting.environment, folder);
+  if (plain) SetEnvironment(kRecordCompressSetting.environment, "0");
 }
 
 void InflowTablesOf(const std::string& mode) {
-  SetEnvironment(std::string(kInflowTablesSetting.environment).c_str(), mode);
+  SetEnvironment(kInflowTablesSetting.environment, mode);
 }
 
 void ApplyLinkOptions(const CommandLine& line) {
-  if (!line.record.empty()) RecordInto(line.record);
+  if (!line.record.empty()) RecordInto(line.record, line.recordPlain);
   if (!line.inflowTables.empty()) InflowTablesOf(line.inflowTables);
 }
 

@@ -38,6 +38,7 @@ struct CommandLine {
   std::string table;         // --table FILE
   std::string input;         // the session or case file; "-" for standard input
   std::string record;        // --record DIR
+  bool recordPlain = false;  // --record-plain
   std::string inflowTables;  // --inflow-tables MODE
   int refine = 0;            // --refine K: the step length halved K times
   bool help = false;         // --help or -h: print CommandHelp and do nothing else
@@ -55,9 +56,10 @@ std::optional<CommandLine> ReadCommandLine(const std::vector<std::string>& args,
 // The text of the command's input file, or of standard input for "-".
 io::InputText ReadInput(const std::string& path);
 
-// What --record DIR does: CORVANE_RECORD=DIR for this process, which every link reads when it
-// is created (the native tool's, and the one inside the DLL).
-void RecordInto(const std::string& folder);
+// What --record DIR does: CORVANE_RECORD=DIR for this process (and CORVANE_RECORD_COMPRESS=0
+// with --record-plain), which every link reads when it is created (the native tool's, and the
+// one inside the DLL).
+void RecordInto(const std::string& folder, bool plain);
 
 // What --inflow-tables MODE does: CORVANE_INFLOW_TABLES=MODE for this process, read as
 // RecordInto's variable is.

@@ -4,8 +4,10 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
+#include "io/InputFile.h"
 #include "platform/OpenServer.h"
 
 namespace corvane::host {
@@ -24,17 +26,26 @@ struct ServerScript {
 // malformed one.
 ServerScript ParseServerScript(const std::string& text, const std::string& fileName);
 
+struct ScriptAnswers;
+
 // Servers that answer from one script; every object it creates shares the queues.
 class ScriptedServerFactory : public OpenServerFactory {
  public:
   explicit ScriptedServerFactory(ServerScript script);
-  // Reads and parses FILE; std::runtime_error when it cannot be read or is malformed.
-  static std::unique_ptr<ScriptedServerFactory> FromFile(const std::string& path);
+  ~ScriptedServerFactory() override;
+  // Checks every line of FILE first (a malformed one is an error before any answer), then
+  // reads its directives only as the calls reach them, so that a script of any length answers
+  // in memory that does not grow with it: a recording's answers come in the order its calls
+  // ask for them. std::runtime_error when FILE cannot be read or is malformed; a compressed FILE
+  // that was cut off is read up to its last whole line, and notices says so.
+  static std::unique_ptr<ScriptedServerFactory> FromFile(const std::string& path,
+                                                         std::ostream& notices);
 
   std::unique_ptr<OpenServer> Create(const std::string& progId) override;
 
  private:
-  std::shared_ptr<ServerScript> script_;
+  explicit ScriptedServerFactory(std::shared_ptr<ScriptAnswers> answers);
+  std::shared_ptr<ScriptAnswers> answers_;
 };
 
 }  // namespace corvane::host

@@ -85,7 +85,7 @@ class TracingFactory : public WrappingFactory {
 }  // namespace
 
 std::unique_ptr<OpenServerFactory> MakeServerFactory(const ServerOptions& options,
-                                                     std::ostream& trace) {
+                                                     std::ostream& trace, std::ostream& notices) {
   std::unique_ptr<OpenServerFactory> factory;
   switch (options.kind) {
     case ServerOptions::Kind::Sim:
@@ -95,7 +95,7 @@ std::unique_ptr<OpenServerFactory> MakeServerFactory(const ServerOptions& option
       factory = std::make_unique<NoServers>();
       break;
     case ServerOptions::Kind::Script:
-      factory = ScriptedServerFactory::FromFile(options.scriptFile);
+      factory = ScriptedServerFactory::FromFile(options.scriptFile, notices);
       break;
   }
   if (options.failCall != 0) {

@@ -17,9 +17,10 @@ struct ServerOptions {
   long failCall = 0;       // the N-th DoCommand/SetValue/GetValue fails with code 99; 0 = none
 };
 
-// The factory the link creates its server objects with. Trace lines go to trace. The objects it
-// creates may outlive it; once it is gone their release at the end of the session is not traced.
+// The factory the link creates its server objects with. Trace lines go to trace, and the one
+// line about a server script that was cut off to notices. The objects it creates may outlive
+// it; once it is gone their release at the end of the session is not traced.
 std::unique_ptr<OpenServerFactory> MakeServerFactory(const ServerOptions& options,
-                                                     std::ostream& trace);
+                                                     std::ostream& trace, std::ostream& notices);
 
 }  // namespace corvane::host
