@@ -761,7 +761,8 @@ class SimulatedServer : public OpenServer {
 
 }  // namespace
 
-std::unique_ptr<OpenServer> SimulatedServerFactory::Create(const std::string& progId) {
+std::unique_ptr<OpenServer> SimulatedServerFactory::Create(const std::string& progId,
+                                                           const LinkSettings&) {
   if (UpperAscii(progId) != "PX32.OPENSERVER.1") return nullptr;
   return std::make_unique<SimulatedServer>();
 }

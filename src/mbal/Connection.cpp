@@ -68,7 +68,8 @@ void SetServerValue(LinkState& link, const std::string& tag, Value value) {
 
 void InitialiseServer(LinkState& link) {
   std::unique_ptr<OpenServer> created;
-  if (link.platform.servers != nullptr) created = link.platform.servers->Create(kOpenServerProgId);
+  if (link.platform.servers != nullptr)
+    created = link.platform.servers->Create(kOpenServerProgId, link.settings);
   if (!created) {
     // The reference held before, if any, stays where it is.
     AddTextString(link, kServerNotInitialised, "MESSAGE");
@@ -79,12 +80,18 @@ void InitialiseServer(LinkState& link) {
     return;
   }
   // The new object is in hand before the old reference goes.
-  link.ServerObject = std::move(created);
+  ReplaceServer(link, std::move(created));
   link.ServerActive = kTrue;
 }
 
+void ReplaceServer(LinkState& link, std::unique_ptr<OpenServer> next) {
+  if (link.ServerObject && link.ServerHoldsSteps) link.PredictionResultsLost = true;
+  link.ServerHoldsSteps = false;
+  link.ServerObject = std::move(next);
+}
+
 void UninitialiseServer(LinkState& link) {
-  if (link.ServerActive != 0) link.ServerObject.reset();
+  if (link.ServerActive != 0) ReplaceServer(link, nullptr);
   link.ServerActive = kFalse;
 }
 
@@ -167,6 +174,7 @@ void InitialiseLink(LinkState& link, DialogPort& dialog) {
     UninitialiseServer(link);
     link.ServerActive = kFalse;
     InitialiseServer(link);
+    link.PredictionResultsLost = false;  // a new session: no prediction has run
     ResizeStorage(link);
   } catch (const RuntimeError&) {
     AddTextString(link, kLinkNotInitialised, "SIM");
@@ -179,7 +187,7 @@ void SetInitialiseServer(LinkState& link, std::int16_t&, double&) {
 
 void SetTerminateServer(LinkState& link, std::int16_t&, double&) {
   if (link.ServerActive == 0) return;
-  link.ServerObject.reset();
+  ReplaceServer(link, nullptr);
   link.ServerActive = kFalse;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,11 +34,15 @@ class EnvironmentSettings : public SettingsSource {
 enum class InflowTableMode { Exact, Graded, StepAverage };
 
 inline constexpr SettingName kInflowTablesSetting{"CORVANE_INFLOW_TABLES", "InflowTables"};
+inline constexpr SettingName kServerTimeoutSetting{"CORVANE_SERVER_TIMEOUT", "ServerTimeout"};
 
 // The settings that change the link's behaviour. Every default is the behaviour an existing host
 // was written against.
 struct LinkSettings {
   InflowTableMode inflowTables = InflowTableMode::Exact;
+  // How long one call to a reservoir server in a process of its own may take before the link
+  // gives it up and treats the server as lost; 0 for no limit.
+  std::chrono::seconds serverTimeout{300};
   // One text per setting whose value could not be read (the default then holds), for the link
   // to report as a WARNING message.
   std::vector<std::string> problems;

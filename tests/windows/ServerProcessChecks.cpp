@@ -561,7 +561,7 @@ double CrossApartmentNsPerCall(int calls) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return;
     {
       corvane::win::ComOpenServerFactory factory;
-      std::unique_ptr<corvane::OpenServer> server = factory.Create("Corvane.SimulatedServer");
+      std::unique_ptr<corvane::OpenServer> server = factory.Create("Corvane.SimulatedServer", {});
       if (server) {
         server->GetLastError("MBAL");  // the names are looked up once
         ns = NsPerCall(*server, calls);
@@ -582,7 +582,7 @@ void Timing() {
   } servers[] = {{"in_process", "Corvane.SimulatedServer", 20000},
                  {"out_of_process", "Corvane.SimulatedServerProcess", 300}};
   for (const auto& s : servers) {
-    std::unique_ptr<corvane::OpenServer> server = factory.Create(s.progId);
+    std::unique_ptr<corvane::OpenServer> server = factory.Create(s.progId, {});
     if (!server) {
       Check(false, std::string("timing: create ") + s.progId);
       continue;

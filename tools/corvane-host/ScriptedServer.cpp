@@ -136,7 +136,7 @@ std::unique_ptr<ScriptedServerFactory> ScriptedServerFactory::FromFile(const std
   return std::make_unique<ScriptedServerFactory>(ParseServerScript(*file.text, path));
 }
 
-std::unique_ptr<OpenServer> ScriptedServerFactory::Create(const std::string&) {
+std::unique_ptr<OpenServer> ScriptedServerFactory::Create(const std::string&, const LinkSettings&) {
   if (script_->refuse) return nullptr;
   return std::make_unique<ScriptedServer>(script_);
 }

@@ -31,7 +31,8 @@ class ScriptedServerFactory : public OpenServerFactory {
   // Reads and parses FILE; std::runtime_error when it cannot be read or is malformed.
   static std::unique_ptr<ScriptedServerFactory> FromFile(const std::string& path);
 
-  std::unique_ptr<OpenServer> Create(const std::string& progId) override;
+  std::unique_ptr<OpenServer> Create(const std::string& progId,
+                                     const LinkSettings& settings) override;
 
  private:
   std::shared_ptr<ServerScript> script_;

@@ -115,7 +115,7 @@ class ComDoor : public host::LinkDoor {
     }
     ComPtr<ClassFactory> classObject(new ClassFactory(
         [shared](REFIID riid, void** object) -> HRESULT {
-          std::unique_ptr<OpenServer> server = shared->Create(kServerProgId);
+          std::unique_ptr<OpenServer> server = shared->Create(kServerProgId, {});
           if (!server) return CLASS_E_CLASSNOTAVAILABLE;
           return HandOver(new ServerDispatch(std::move(server), nullptr), riid, object);
         },
