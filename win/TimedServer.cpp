@@ -81,6 +81,19 @@ bool InCom() {
   return SUCCEEDED(CoGetApartmentType(&type, &qualifier));
 }
 
+// CoCancelCall, looked up where it is callable.
+using CancelCall = HRESULT(WINAPI*)(DWORD, ULONG);
+CancelCall CallCanceller() {
+  static const CancelCall cancel = []() -> CancelCall {
+    if (!CanCancelCalls()) return nullptr;
+    HMODULE ole = GetModuleHandleW(L"ole32.dll");
+    return ole == nullptr ? nullptr
+                          : reinterpret_cast<CancelCall>(
+                                reinterpret_cast<void*>(GetProcAddress(ole, "CoCancelCall")));
+  }();
+  return cancel;
+}
+
 class TimedServer final : public OpenServer {
  public:
   TimedServer(std::shared_ptr<Channel> channel, HANDLE thread, DWORD threadId,
@@ -112,7 +125,7 @@ class TimedServer final : public OpenServer {
     SetEvent(channel_->ready);
     if (!WaitFor(channel_->done, limit_)) {
       givenUp_ = true;
-      CoCancelCall(threadId_, 0);
+      if (const CancelCall cancel = CallCanceller()) cancel(threadId_, 0);
       throw ServerLost(RPC_E_TIMEOUT);
     }
     if (channel_->failure) std::rethrow_exception(channel_->failure);
@@ -158,6 +171,11 @@ class TimedServer final : public OpenServer {
 };
 
 }  // namespace
+
+bool CanCancelCalls() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr;
+}
 
 std::unique_ptr<OpenServer> CreateTimedServer(std::function<std::unique_ptr<OpenServer>()> create,
                                               std::chrono::milliseconds limit) {
