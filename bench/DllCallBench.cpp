@@ -16,7 +16,7 @@
 #include <string>
 
 #include "Corvane_h.h"
-#include "win/ComHandles.h"
+#include "win/shell/ComHandles.h"
 
 namespace {
 

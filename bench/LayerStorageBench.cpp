@@ -74,8 +74,8 @@ void BM_Row(benchmark::State& state, const char* name, int num) {
 }
 BENCHMARK_CAPTURE(BM_Row, ZeroAllLayerRates, "ZEROALLLAYERRATESATTHISTIMESTEP", 0);
 BENCHMARK_CAPTURE(BM_Row, CopyLayerOpenCloseStatus, "COPYLAYEROPENCLOSESTATUS", 0);
-BENCHMARK_CAPTURE(BM_Row, OpenZorWell, "OPENZORWELL", 7);
-BENCHMARK_CAPTURE(BM_Row, CloseZorWell, "CLOSEZORWELL", 7);
+BENCHMARK_CAPTURE(BM_Row, OpenNetWell, "OPENZORWELL", 7);
+BENCHMARK_CAPTURE(BM_Row, CloseNetWell, "CLOSEZORWELL", 7);
 
 // Time-step growth: one whole step written on the full case, at its first and at its last step;
 // the cost of a step must not grow with the steps behind it. Counted per property call.

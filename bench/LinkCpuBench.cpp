@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "corvane-host/CaseFile.h"
-#include "corvane-host/Prediction.h"
-#include "corvane-host/Replay.h"
-#include "corvane-host/ScriptedServer.h"
-#include "corvane-host/SessionScript.h"
+#include "corvane-host/replay/Replay.h"
+#include "corvane-host/replay/SessionScript.h"
+#include "corvane-host/run/CaseFile.h"
+#include "corvane-host/run/Prediction.h"
+#include "corvane-host/shared/ScriptedServer.h"
 #include "io/InputFile.h"
 #include "platform/ForwardingServer.h"
 #include "sim/SimulatedServer.h"
@@ -166,7 +166,7 @@ const Recording& OilField() {
     CommandLine options;
     options.quiet = true;
     options.input = casePath.string();
-    if (PlayPrediction(*parsed.value, files, options, *door, noStats, out, err) != 0) {
+    if (PlayPrediction(*parsed.value, files, {}, options, *door, noStats, out, err) != 0) {
       throw std::runtime_error("the oil-field case did not run: " + err.str());
     }
     door.reset();

@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "corvane-host/CaseFile.h"
+#include "corvane-host/run/CaseFile.h"
 #include "fuzz/Findings.h"
 #include "fuzz/MemoryBudget.h"
 

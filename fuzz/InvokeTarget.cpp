@@ -17,7 +17,7 @@
 #include "Corvane_h.h"
 #include "core/Text.h"
 #include "fuzz/Findings.h"
-#include "win/ReplaySupport.h"
+#include "win/link/ReplaySupport.h"
 
 namespace corvane::fuzz {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <system_error>
 
-#include "corvane-host/Prediction.h"
-#include "corvane-host/Replay.h"
-#include "corvane-host/ServerChoice.h"
+#include "corvane-host/replay/Replay.h"
+#include "corvane-host/run/Prediction.h"
+#include "corvane-host/shared/ServerChoice.h"
 #include "fuzz/Findings.h"
 #include "fuzz/MemoryBudget.h"
 #include "sim/ModelFile.h"
@@ -86,7 +86,7 @@ void Solve(const std::string& text, const std::string& modelPath) {
   options.quiet = true;
   options.input = "fuzz.case";
   std::ostringstream out, err;
-  const int status = host::PlayPrediction(c, files, options, *door, stats, out, err);
+  const int status = host::PlayPrediction(c, files, {}, options, *door, stats, out, err);
   // A model the server read must also run: only the server's own refusals may stop it.
   if (status != 0 && out.str().find("OPENSERVER : ") == std::string::npos) {
     Finding("a model that reads stopped without a server message:\n" + out.str());

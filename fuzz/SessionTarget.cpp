@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "corvane-host/Replay.h"
-#include "corvane-host/ScriptedServer.h"
-#include "corvane-host/SessionScript.h"
+#include "corvane-host/replay/Replay.h"
+#include "corvane-host/replay/SessionScript.h"
+#include "corvane-host/shared/ScriptedServer.h"
 #include "fuzz/Findings.h"
 #include "fuzz/MemoryBudget.h"
 

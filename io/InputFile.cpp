@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
 #include "core/Text.h"
@@ -46,6 +47,9 @@ InputText ReadInputStream(std::istream& in, const std::string& name) {
   }
   if (text.size() > kLargestInputBytes) return Refused(InputText::Refusal::TooLarge, name);
   if (in.bad()) return Refused(InputText::Refusal::Unreadable, name);
+  // Spreadsheets and some editors save UTF-8 with a byte-order mark: it is no part of the text.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
   InputText result;
   result.text = std::move(text);
   return result;

@@ -21,7 +21,8 @@ struct InputText {
   std::string error;
 };
 
-// The one reader of every input file, of the tool and of the simulated server.
+// The one reader of every input file, of the tool and of the simulated server. A leading UTF-8
+// byte-order mark is dropped.
 InputText ReadInputFile(const std::string& path);
 // Reads in to its end under the same limit; name stands for the stream in the error.
 InputText ReadInputStream(std::istream& in, const std::string& name);

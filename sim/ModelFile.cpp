@@ -8,6 +8,7 @@
 #include "core/Calendar.h"
 #include "core/SectionedText.h"
 #include "core/Text.h"
+#include "io/InputFile.h"
 #include "sim/Pvt.h"
 #include "sim/Samples.h"
 
@@ -109,6 +110,40 @@ constexpr double kMaxOpenFlow = 1e5;             // MMscf/d
 const char* const kPvtHeader =
     "pressure_psia,rs_scf_stb,bo_rb_stb,bg_rb_scf,oil_viscosity_cp,gas_viscosity_cp";
 
+// The cells of a CSV line, each without the blanks around it.
+std::vector<std::string> CsvCells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::size_t from = 0;
+  while (from <= line.size()) {
+    const std::size_t comma = std::min(line.find(',', from), line.size());
+    cells.push_back(Trim(line.substr(from, comma - from)));
+    from = comma + 1;
+  }
+  return cells;
+}
+
+// Refuses a header other than kPvtHeader (letter case and blanks aside), naming the first
+// column that differs.
+void CheckPvtHeader(const std::string& line, int lineNumber) {
+  const std::vector<std::string> expected = CsvCells(kPvtHeader);
+  const std::vector<std::string> cells = CsvCells(line);
+  std::string difference;
+  for (std::size_t i = 0; i < std::max(cells.size(), expected.size()) && difference.empty(); ++i) {
+    const std::string column = "column " + std::to_string(i + 1);
+    if (i >= cells.size()) {
+      difference = column + " \"" + expected[i] + "\" is missing";
+    } else if (i >= expected.size()) {
+      difference = column + " \"" + InputExcerpt(cells[i]) + "\" is one too many";
+    } else if (LowerAscii(cells[i]) != expected[i]) {
+      difference = column + " is \"" + InputExcerpt(cells[i]) + "\", not \"" + expected[i] + "\"";
+    }
+  }
+  if (!difference.empty()) {
+    throw TextError{lineNumber,
+                    "the header must be " + std::string(kPvtHeader) + "; " + difference};
+  }
+}
+
 // A PVT table: the header, then rows of six numbers in increasing pressure.
 std::vector<PvtRow> ParsePvtTable(const std::string& text) {
   std::vector<PvtRow> rows;
@@ -122,21 +157,15 @@ std::vector<PvtRow> ParsePvtTable(const std::string& text) {
     ++lineNumber;
     if (line.empty()) continue;
     if (!header) {
-      if (LowerAscii(line) != kPvtHeader) {
-        throw TextError{lineNumber, "the header must be " + std::string(kPvtHeader)};
-      }
+      CheckPvtHeader(line, lineNumber);
       header = true;
       continue;
     }
     std::vector<double> cells;
-    std::size_t from = 0;
-    for (int column = 0; from <= line.size(); ++column) {
-      const std::size_t comma = std::min(line.find(',', from), line.size());
-      const std::string cell = Trim(line.substr(from, comma - from));
+    for (const std::string& cell : CsvCells(line)) {
       const std::optional<double> v = ParseNumber(cell);
       if (!v) throw TextError{lineNumber, "\"" + InputExcerpt(cell) + "\" is not a number"};
       cells.push_back(*v);
-      from = comma + 1;
     }
     if (cells.size() != 6) {
       throw TextError{lineNumber, "a row has 6 numbers (" + std::string(kPvtHeader) + "), not " +
@@ -601,6 +630,35 @@ ParseOutcome ParseModel(const std::string& text, const std::string& fileName,
   } catch (const TextError& e) {
     out.error = Located(e, fileName);
   }
+  return out;
+}
+
+ModelFileOutcome LoadModelFile(const std::string& path) {
+  ModelFileOutcome out;
+  io::InputText file = io::ReadInputFile(path);
+  FileLoader loader = [folder = path.substr(0, path.find_last_of("/\\") + 1)](
+                          const std::string& name) -> std::optional<std::string> {
+    const bool absolute =
+        !name.empty() && (name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos);
+    return io::ReadInputFile(absolute ? name : folder + name).text;
+  };
+  if (file.refusal == io::InputText::Refusal::Missing) {
+    const bool bare = path.find_first_of("/\\:") == std::string::npos;
+    file.text = bare ? EmbeddedSample(path) : std::nullopt;
+    if (!file.text) {
+      out.error = "cannot open model file \"" + InputExcerpt(path) + "\"";
+      return out;
+    }
+    loader = EmbeddedSampleFile;
+  }
+  if (!file.text) {
+    out.error = "model file " + file.error;
+    return out;
+  }
+  out.readable = true;
+  ParseOutcome parsed = ParseModel(*file.text, path, loader);
+  out.model = std::move(parsed.model);
+  out.error = std::move(parsed.error);
   return out;
 }
 

@@ -111,6 +111,17 @@ ParseOutcome ParseModel(const std::string& text, const std::string& fileName,
 // The same, with the files a model names looked up among the built-in samples.
 ParseOutcome ParseModel(const std::string& text, const std::string& fileName);
 
+struct ModelFileOutcome {
+  std::optional<ModelDefinition> model;
+  bool readable = false;  // the file's text was had: a failure is then in what it says
+  std::string error;      // ParseModel's error, or why there is no text
+};
+
+// Reads and parses the model file at path as the server's "MBAL.RL.INITIALISE" does: the PVT
+// tables it names stand beside it; a bare name that is no file may name a built-in sample,
+// whose tables are built in beside it.
+ModelFileOutcome LoadModelFile(const std::string& path);
+
 // Day numbers: 1 January 1900 is day 2, every later day adds 1.
 std::int32_t DayNumber(int year, int month, int day);
 // "yyyy-mm-dd" of a day number.

@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "core/Text.h"
-#include "io/InputFile.h"
 #include "sim/ModelFile.h"
 #include "sim/Reservoir.h"
-#include "sim/Samples.h"
 
 namespace corvane::sim {
 
@@ -282,33 +280,12 @@ class SimulatedServer : public OpenServer {
     if (path.empty()) {
       throw Failure{kErrorModelFileUnreadable, "MBAL.RL.INITIALISE: no model file named"};
     }
-    io::InputText file = io::ReadInputFile(path);
-    // The files a model names (PVT tables) stand beside it, or are built in beside a sample.
-    FileLoader loader = [folder = path.substr(0, path.find_last_of("/\\") + 1)](
-                            const std::string& name) -> std::optional<std::string> {
-      const bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\' ||
-                                              name.find(':') != std::string::npos);
-      return io::ReadInputFile(absolute ? name : folder + name).text;
-    };
-    if (file.refusal == io::InputText::Refusal::Missing) {
-      // A bare file name that is not in the working directory may name a built-in sample.
-      const bool bare = path.find_first_of("/\\:") == std::string::npos;
-      file.text = bare ? EmbeddedSample(path) : std::nullopt;
-      if (!file.text) {
-        throw Failure{kErrorModelFileUnreadable,
-                      "MBAL.RL.INITIALISE: cannot open model file \"" + InputExcerpt(path) + "\""};
-      }
-      loader = EmbeddedSampleFile;
+    ModelFileOutcome loaded = LoadModelFile(path);
+    if (!loaded.model) {
+      throw Failure{loaded.readable ? kErrorModelFileInvalid : kErrorModelFileUnreadable,
+                    "MBAL.RL.INITIALISE: " + loaded.error};
     }
-    if (!file.text) {
-      throw Failure{kErrorModelFileUnreadable, "MBAL.RL.INITIALISE: model file " + file.error};
-    }
-    const std::string& text = *file.text;
-    ParseOutcome parsed = ParseModel(text, path, loader);
-    if (!parsed.model) {
-      throw Failure{kErrorModelFileInvalid, "MBAL.RL.INITIALISE: " + parsed.error};
-    }
-    ModelDefinition& definition = *parsed.model;
+    ModelDefinition& definition = *loaded.model;
     double start = definition.historyEndDay - definition.startDay;
     if (endHistory_ >= 0) {
       start = endHistory_ - definition.startDay;
@@ -763,7 +740,7 @@ class SimulatedServer : public OpenServer {
 
 std::unique_ptr<OpenServer> SimulatedServerFactory::Create(const std::string& progId,
                                                            const LinkSettings&) {
-  if (UpperAscii(progId) != "PX32.OPENSERVER.1") return nullptr;
+  if (UpperAscii(progId) != UpperAscii(kReservoirServerProgId)) return nullptr;
   return std::make_unique<SimulatedServer>();
 }
 

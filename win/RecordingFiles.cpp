@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "win/ComStrings.h"
+#include "win/shell/ComStrings.h"
 
 namespace corvane::win {
 

@@ -52,9 +52,9 @@ std::string FourDigits(int n) {
 }  // namespace
 
 Mainform::Mainform(LinkState& link)
-    : vaSpread_LayerData(kLayerDataHeaders, kGridDesignRows),
-      vaSpread_TimeLayerData(kTimeLayerDataHeaders, kGridDesignRows),
-      vaSpread_maininfosheet(kMappingHeaders, kGridDesignRows),
+    : LayerHistoryGrid(kLayerDataHeaders, kGridDesignRows),
+      TimeStepGrid(kTimeLayerDataHeaders, kGridDesignRows),
+      MappingGrid(kMappingHeaders, kGridDesignRows),
       link_(link) {}
 
 bool Mainform::DeveloperPanelShown() {
@@ -78,9 +78,9 @@ std::string Mainform::Format(double value, int decimals) const {
 // Settings exchange
 
 void Mainform::RestoreAllValuesToForm() {
-  MBALmodelname = link_.MbalModelName;
-  MBALResultsSaveFileText = link_.MbalResultsFileName;
-  StartDateOfPrediction = link_.PredictionStartDate;
+  ModelNameBox = link_.MbalModelName;
+  ResultsFileBox = link_.MbalResultsFileName;
+  StartDateLabel = link_.PredictionStartDate;
   Caption = link_.SimulationRunning != 0 ? kDialogCaptionPaused : kDialogCaption;
   FillMappingSheet();
   UpdateListBoxes();
@@ -88,7 +88,7 @@ void Mainform::RestoreAllValuesToForm() {
 
 void Mainform::FillMappingSheet() {
   // The old text goes first, so that no row of a larger registry survives a smaller one.
-  Grid& sheet = vaSpread_maininfosheet;
+  Grid& sheet = MappingGrid;
   sheet.ClearText();
   const int hosts = link_.NumHostLayers;
   const int slots = link_.NumMbalLayers;
@@ -115,14 +115,14 @@ void Mainform::FillMappingSheet() {
 
 void Mainform::StoreAllValuesFromForm() {
   if (link_.SimulationRunning != 0) return;
-  link_.MbalModelName = MBALmodelname;
-  link_.MbalResultsFileName = MBALResultsSaveFileText;
-  link_.PredictionStartDate = StartDateOfPrediction;
+  link_.MbalModelName = ModelNameBox;
+  link_.MbalResultsFileName = ResultsFileBox;
+  link_.PredictionStartDate = StartDateLabel;
 }
 
 void Mainform::ShowModal() {
   RestoreAllValuesToForm();
-  Timer6234Enabled = true;
+  StartupTimerEnabled = true;
   visible_ = true;
   if (DialogView* view = link_.platform.dialogView) view->RunModal(*this);
   if (visible_) Close();
@@ -131,14 +131,14 @@ void Mainform::ShowModal() {
 void Mainform::Hide() {
   visible_ = false;
   // A tick after the dialog is gone would bring the hidden window back.
-  Timer6234Enabled = false;
+  StartupTimerEnabled = false;
 }
 
 void Mainform::Close() {
   Hide();
 }
 
-void Mainform::OK_Click() {
+void Mainform::OnOk() {
   StoreAllValuesFromForm();
   Hide();
 }
@@ -154,50 +154,50 @@ void Mainform::Browse(const char* title, std::string& textBox) {
   }
 }
 
-void Mainform::BrowseForModelName_Click() {
-  Browse(kBrowseModelTitle, MBALmodelname);
+void Mainform::OnBrowseForModel() {
+  Browse(kBrowseModelTitle, ModelNameBox);
 }
 
-void Mainform::BrowseForResultFile_Click() {
-  Browse(kBrowseResultsTitle, MBALResultsSaveFileText);
+void Mainform::OnBrowseForResultsFile() {
+  Browse(kBrowseResultsTitle, ResultsFileBox);
 }
 
-void Mainform::MonthViewForSelectingStartDate_DateClick(const CalendarDate& date) {
+void Mainform::OnStartDateChosen(const CalendarDate& date) {
   Handle("MonthViewForSelectingStartDate", [&] {
     const std::string text = TwoDigits(date.day) + " " + Regional().MonthAbbreviation(date.month) +
                              " " + FourDigits(date.year);
     link_.PredictionStartDate = text;
-    StartDateOfPrediction = text;
+    StartDateLabel = text;
   });
 }
 
-void Mainform::SetStartAsDefault_Click() {
+void Mainform::OnDefaultStartDate() {
   link_.PredictionStartDate = kDefaultStartDate;
-  StartDateOfPrediction = kDefaultStartDate;
+  StartDateLabel = kDefaultStartDate;
 }
 
-void Mainform::Timer6234_Timer() {
-  Timer6234Enabled = false;
+void Mainform::OnStartupTimer() {
+  StartupTimerEnabled = false;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Layer data display
 
 void Mainform::UpdateListBoxes() {
-  List_LayerToDisplayDataFor.Clear();
+  LayerList.Clear();
   for (long k = 1; k <= link_.NumHostLayers; ++k) {
-    List_LayerToDisplayDataFor.AddItem(LayerLabel(link_, k));
+    LayerList.AddItem(LayerLabel(link_, k));
   }
   if (LayerToDisplayDataFor >= 1 && LayerToDisplayDataFor <= link_.NumHostLayers) {
-    List_LayerToDisplayDataFor.SetListIndex(LayerToDisplayDataFor - 1);
+    LayerList.SetListIndex(LayerToDisplayDataFor - 1);
   }
 
-  List_TimeToDisplayDataFor.Clear();
+  TimeList.Clear();
   for (long k = 1; k <= link_.MaxTimeStep; ++k) {
-    List_TimeToDisplayDataFor.AddItem(Format(link_.TimeInDays[k], 1) + " [days]");
+    TimeList.AddItem(Format(link_.TimeInDays[k], 1) + " [days]");
   }
   if (TimeToDisplayDataFor >= 1 && TimeToDisplayDataFor <= link_.MaxTimeStep) {
-    List_TimeToDisplayDataFor.SetListIndex(TimeToDisplayDataFor - 1);
+    TimeList.SetListIndex(TimeToDisplayDataFor - 1);
   }
 
   ReDisplayLayerData();
@@ -217,7 +217,7 @@ void Mainform::DrawDataRow(Grid& grid, int row, int layer, int step) {
 }
 
 void Mainform::ReDisplayLayerData() {
-  for (Grid* grid : {&vaSpread_LayerData, &vaSpread_TimeLayerData}) {
+  for (Grid* grid : {&LayerHistoryGrid, &TimeStepGrid}) {
     grid->ClearText();
     grid->SetRowFormat(kUnitsRow, kUnitsRowFormat);
   }
@@ -227,46 +227,46 @@ void Mainform::ReDisplayLayerData() {
       oilfield ? "[STB/d]" : "[sm3/d]",     oilfield ? "[STB/d]" : "[sm3/d]",
       oilfield ? "[mmscf/d]" : "[mmsm3/d]", oilfield ? "[psia]" : "[bara]",
       oilfield ? "[psia]" : "[bara]",       "[-]"};
-  vaSpread_LayerData.SetText(1, kUnitsRow, "[days]");
-  vaSpread_TimeLayerData.SetText(1, kUnitsRow, "");
+  LayerHistoryGrid.SetText(1, kUnitsRow, "[days]");
+  TimeStepGrid.SetText(1, kUnitsRow, "");
   for (int column = 2; column <= 7; ++column) {
-    vaSpread_LayerData.SetText(column, kUnitsRow, units[column - 2]);
-    vaSpread_TimeLayerData.SetText(column, kUnitsRow, units[column - 2]);
+    LayerHistoryGrid.SetText(column, kUnitsRow, units[column - 2]);
+    TimeStepGrid.SetText(column, kUnitsRow, units[column - 2]);
   }
 
   const int layer = LayerToDisplayDataFor;
   for (int t = 1; t <= link_.CurrentTimeStep; ++t) {
-    vaSpread_LayerData.SetText(1, t + 1, Format(link_.TimeInDays[t], 1));
-    DrawDataRow(vaSpread_LayerData, t + 1, layer, t);
+    LayerHistoryGrid.SetText(1, t + 1, Format(link_.TimeInDays[t], 1));
+    DrawDataRow(LayerHistoryGrid, t + 1, layer, t);
   }
 
   const int step = TimeToDisplayDataFor;
   if (step < 1 || step > link_.MaxTimeStep) return;
   for (int k = 1; k <= link_.NumHostLayers; ++k) {
-    vaSpread_TimeLayerData.SetText(1, k + 1, LayerLabel(link_, k));
-    DrawDataRow(vaSpread_TimeLayerData, k + 1, k, step);
+    TimeStepGrid.SetText(1, k + 1, LayerLabel(link_, k));
+    DrawDataRow(TimeStepGrid, k + 1, k, step);
   }
 }
 
-void Mainform::List_LayerToDisplayDataFor_Click() {
+void Mainform::OnLayerChosen() {
   Handle("List_LayerToDisplayDataFor", [&] {
-    const int k = List_LayerToDisplayDataFor.ListIndex() + 1;
+    const int k = LayerList.ListIndex() + 1;
     if (k < 1 || k > link_.NumHostLayers) return;
     LayerToDisplayDataFor = static_cast<std::int16_t>(k);
     ReDisplayLayerData();
   });
 }
 
-void Mainform::List_TimeToDisplayDataFor_Click() {
+void Mainform::OnTimeChosen() {
   Handle("List_TimeToDisplayDataFor", [&] {
-    const int k = List_TimeToDisplayDataFor.ListIndex() + 1;
+    const int k = TimeList.ListIndex() + 1;
     if (k < 1 || k > link_.MaxTimeStep) return;
     TimeToDisplayDataFor = static_cast<std::int16_t>(k);
     ReDisplayLayerData();
   });
 }
 
-void Mainform::UpdateTimes_Click() {
+void Mainform::OnUpdateTimes() {
   Handle("UpdateTimes (button \"Update\")", [&] { UpdateListBoxes(); });
 }
 
@@ -294,12 +294,12 @@ void Mainform::ReportHandlerError(const char* control, const std::string& cause)
   }
 }
 
-void Mainform::Port::SetDisplaySelection(std::int16_t layer, std::int16_t time) {
+void Mainform::Updates::SetDisplaySelection(std::int16_t layer, std::int16_t time) {
   form_.LayerToDisplayDataFor = layer;
   form_.TimeToDisplayDataFor = time;
 }
 
-void Mainform::Port::UpdateListBoxes() {
+void Mainform::Updates::UpdateListBoxes() {
   form_.UpdateListBoxes();
 }
 
@@ -330,14 +330,14 @@ void RenderGrid(std::vector<std::string>& lines, const char* name, const Grid& g
 std::vector<std::string> Mainform::Render() const {
   std::vector<std::string> lines;
   lines.push_back("caption " + Quoted(Caption));
-  lines.push_back("MBALmodelname " + Quoted(MBALmodelname));
-  lines.push_back("MBALResultsSaveFileText " + Quoted(MBALResultsSaveFileText));
-  lines.push_back("StartDateOfPrediction " + Quoted(StartDateOfPrediction));
-  RenderList(lines, "List_LayerToDisplayDataFor", List_LayerToDisplayDataFor);
-  RenderList(lines, "List_TimeToDisplayDataFor", List_TimeToDisplayDataFor);
-  RenderGrid(lines, "vaSpread_LayerData", vaSpread_LayerData);
-  RenderGrid(lines, "vaSpread_TimeLayerData", vaSpread_TimeLayerData);
-  RenderGrid(lines, "vaSpread_maininfosheet", vaSpread_maininfosheet);
+  lines.push_back("MBALmodelname " + Quoted(ModelNameBox));
+  lines.push_back("MBALResultsSaveFileText " + Quoted(ResultsFileBox));
+  lines.push_back("StartDateOfPrediction " + Quoted(StartDateLabel));
+  RenderList(lines, "List_LayerToDisplayDataFor", LayerList);
+  RenderList(lines, "List_TimeToDisplayDataFor", TimeList);
+  RenderGrid(lines, "vaSpread_LayerData", LayerHistoryGrid);
+  RenderGrid(lines, "vaSpread_TimeLayerData", TimeStepGrid);
+  RenderGrid(lines, "vaSpread_maininfosheet", MappingGrid);
   return lines;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/DialogPort.h"
+#include "core/DialogUpdates.h"
 #include "dialog/Controls.h"
 #include "platform/RegionalSettings.h"
 #include "state/LinkState.h"
@@ -24,7 +24,7 @@ inline constexpr const char* kDefaultStartDate = "Default";
 // The design-time row count of the three grids.
 inline constexpr int kGridDesignRows = 500;
 
-// The tabs of SSTab_MainDataDisplay, in order.
+// The tabs of the tab control (SelectedTab), in order.
 enum class DialogTab { LayerDataByLayer = 0, LayerDataByTime = 1, Mapping = 2, StartDate = 3 };
 
 // The model of the link dialog: everything it shows and does, with no window code. A view
@@ -48,25 +48,26 @@ class Mainform {
   std::int16_t LayerToDisplayDataFor = 0;
   std::int16_t TimeToDisplayDataFor = 0;
 
-  // What the controls hold.
+  // What the controls hold, each with its control's name in the layout.
   std::string Caption = kDialogCaption;
-  std::string MBALmodelname;            // text box
-  std::string MBALResultsSaveFileText;  // text box
-  std::string StartDateOfPrediction;    // label caption
-  std::string DayBetween;               // label caption of the developer panel
-  DialogTab SSTab_MainDataDisplay = DialogTab::LayerDataByLayer;
-  ListBox List_LayerToDisplayDataFor;
-  ListBox List_TimeToDisplayDataFor;
-  Grid vaSpread_LayerData;
-  Grid vaSpread_TimeLayerData;
-  Grid vaSpread_maininfosheet;
-  bool Timer6234Enabled = false;
+  std::string ModelNameBox;                             // text box MBALmodelname
+  std::string ResultsFileBox;                           // text box MBALResultsSaveFileText
+  std::string StartDateLabel;                           // label StartDateOfPrediction
+  std::string DayBetweenLabel;                          // label DayBetween, developer panel
+  DialogTab SelectedTab = DialogTab::LayerDataByLayer;  // SSTab_MainDataDisplay
+  ListBox LayerList;                                    // List_LayerToDisplayDataFor
+  ListBox TimeList;                                     // List_TimeToDisplayDataFor
+  Grid LayerHistoryGrid;  // vaSpread_LayerData: one host layer over the time steps
+  Grid TimeStepGrid;      // vaSpread_TimeLayerData: every host layer at one time step
+  Grid MappingGrid;       // vaSpread_maininfosheet: host layers against MBAL layers
+  // The one-shot timer Timer6234, which gives the shown window its taskbar button.
+  bool StartupTimerEnabled = false;
 
   // True while the dialog is shown.
   bool Visible() const { return visible_; }
   // Whether the developer test panel is within reach: the view then shows its seven buttons on
-  // top of the By Time grid and shows TestDateBetween and DayBetween. Fixed by the build
-  // option CORVANE_DEVELOPER_PANEL; off by default.
+  // top of the By Time grid and shows the TestDateBetween button and DayBetween label. Fixed by the
+  // build option CORVANE_DEVELOPER_PANEL; off by default.
   static bool DeveloperPanelShown();
   // The text of the last error a handler reported, "" when none did.
   const std::string& LastHandlerError() const { return lastHandlerError_; }
@@ -91,37 +92,37 @@ class Mainform {
   void Close();
 
   // Events of the settings exchange and the start date.
-  void OK_Click();
-  void BrowseForModelName_Click();
-  void BrowseForResultFile_Click();
-  void MonthViewForSelectingStartDate_DateClick(const CalendarDate& date);
-  void SetStartAsDefault_Click();
-  void Timer6234_Timer();
+  void OnOk();
+  void OnBrowseForModel();
+  void OnBrowseForResultsFile();
+  void OnStartDateChosen(const CalendarDate& date);
+  void OnDefaultStartDate();
+  void OnStartupTimer();
 
   // Events of the layer data display.
-  void List_LayerToDisplayDataFor_Click();
-  void List_TimeToDisplayDataFor_Click();
-  void UpdateTimes_Click();
+  void OnLayerChosen();
+  void OnTimeChosen();
+  void OnUpdateTimes();
 
   // The developer test panel.
-  void TestMappings_Click();  // loads the test registry; run by AddTestData_Click
-  void AddTestData_Click();
-  void GetMBALWellNames_Click();
-  void TestPUSHmaker_Click();
-  void TestMapping_Click();
-  void Add1totimestep_Click();
-  void SUmofftakes_Click();
-  void Gotonexttime_Click();
-  void TestDateBetween_Click();
+  void LoadTestRegistry();  // loads the test registry; run by OnAddTestData
+  void OnAddTestData();
+  void OnGetMbalWellNames();
+  void OnTestPushLines();
+  void OnTestMapping();
+  void OnAddOneToTimeStep();
+  void OnCalculateOfftake();
+  void OnGoToNextTime();
+  void OnTestDateBetween();
 
   // What the dialog displays, one line per item (docs/dialog-rendering.md).
   std::vector<std::string> Render() const;
 
  private:
   // The dialog as the rest of the link sees it, for the operations the test panel calls.
-  class Port : public DialogPort {
+  class Updates : public DialogUpdates {
    public:
-    explicit Port(Mainform& form) : form_(form) {}
+    explicit Updates(Mainform& form) : form_(form) {}
     void SetDisplaySelection(std::int16_t layer, std::int16_t time) override;
     void UpdateListBoxes() override;
 
@@ -139,7 +140,7 @@ class Mainform {
   void Handle(const char* control, const std::function<void()>& body);
 
   LinkState& link_;
-  Port port_{*this};
+  Updates updates_{*this};
   bool visible_ = false;
   std::string lastHandlerError_;
 };

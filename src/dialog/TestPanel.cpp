@@ -57,7 +57,7 @@ constexpr double kTestTimeAdvance = 2000.0;
 
 }  // namespace
 
-void Mainform::TestMappings_Click() {
+void Mainform::LoadTestRegistry() {
   link_.NumMbalWells = CountOf(kTestMbalWells);
   link_.NumMbalLayers = CountOf(kTestMbalSlots);
   link_.NumNetWells = CountOf(kTestNetWells);
@@ -83,19 +83,19 @@ void Mainform::TestMappings_Click() {
   RestoreAllValuesToForm();
 }
 
-void Mainform::AddTestData_Click() {
-  Handle("AddTestData (button \"Add Test Data\")", [&] { TestMappings_Click(); });
+void Mainform::OnAddTestData() {
+  Handle("AddTestData (button \"Add Test Data\")", [&] { LoadTestRegistry(); });
 }
 
-void Mainform::GetMBALWellNames_Click() {
+void Mainform::OnGetMbalWellNames() {
   Handle("GetMBALWellNames (button \"GetMBALWellNames\")", [&] {
     StoreAllValuesFromForm();
-    GetWellAndLayerNames(link_, port_);
+    GetWellAndLayerNames(link_, updates_);
     RestoreAllValuesToForm();
   });
 }
 
-void Mainform::TestPUSHmaker_Click() {
+void Mainform::OnTestPushLines() {
   Handle("TestPUSHmaker (button \"Test PUSH block maker\")", [&] {
     if (link_.CurrentTimeStep == 0) link_.CurrentTimeStep = 1;
     link_.PushLayerNumber = kTestPushLayer;
@@ -109,12 +109,12 @@ void Mainform::TestPUSHmaker_Click() {
   });
 }
 
-void Mainform::TestMapping_Click() {
+void Mainform::OnTestMapping() {
   Handle("TestMapping (button \"Test Mapping\")",
          [&] { MapMbalLayerToHostLayer(link_, kTestMappedHostLayer, kTestMappedSlot); });
 }
 
-void Mainform::Add1totimestep_Click() {
+void Mainform::OnAddOneToTimeStep() {
   Handle("Add1totimestep (button \"TimeStep +1\")", [&] {
     link_.CurrentTimeStep = ToInt16(link_.CurrentTimeStep + 1L);
     if (link_.CurrentTimeStep > link_.MaxTimeStep) {
@@ -124,7 +124,7 @@ void Mainform::Add1totimestep_Click() {
   });
 }
 
-void Mainform::SUmofftakes_Click() {
+void Mainform::OnCalculateOfftake() {
   Handle("SUmofftakes (button \"Calculate offtake\")", [&] {
     const long t = link_.CurrentTimeStep;
     link_.TimeInterval = kTestTimeInterval;
@@ -136,7 +136,7 @@ void Mainform::SUmofftakes_Click() {
   });
 }
 
-void Mainform::Gotonexttime_Click() {
+void Mainform::OnGoToNextTime() {
   Handle("Gotonexttime (button \"Goto Next Time\")", [&] {
     const long t = link_.CurrentTimeStep;
     const double previous = link_.TimeInDays[t - 1];
@@ -145,9 +145,9 @@ void Mainform::Gotonexttime_Click() {
   });
 }
 
-void Mainform::TestDateBetween_Click() {
+void Mainform::OnTestDateBetween() {
   Handle("TestDateBetween (button \"DaysBetween\")",
-         [&] { DayBetween = Format(PredictionStartDay(link_), 0); });
+         [&] { DayBetweenLabel = Format(PredictionStartDay(link_), 0); });
 }
 
 }  // namespace corvane

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/DialogPort.h"
+#include "core/DialogUpdates.h"
 #include "dialog/Mainform.h"
 #include "interface/Recorder.h"
 #include "platform/Platform.h"
@@ -12,7 +12,7 @@ namespace corvane {
 
 // Everything of one host thread: the link state, the recorder, and the dialog object, which is
 // created hidden on first use and then lives as long as the link.
-class Link : public DialogPort {
+class Link : public DialogUpdates {
  public:
   // Starts the recording when the platform records.
   explicit Link(Platform platform);

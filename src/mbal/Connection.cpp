@@ -34,8 +34,9 @@ auto CallServer(LinkState& link, Call&& call) -> decltype(call(*link.ServerObjec
         link,
         "OPENSERVER : The MBAL server stopped answering (" + HResultText(lost.ToHResult()) + ").",
         "ERROR");
-    link.ServerActive = kFalse;
+    link.ServerActive = kVariantFalse;
     link.AbortLevel = 1;
+    if (link.ServerHoldsSteps) link.PredictionResultsLost = true;
     throw;
   }
 }
@@ -46,7 +47,7 @@ void ReportServerFailure(LinkState& link, std::int32_t code) {
   const std::string description =
       CallServer(link, [code](OpenServer& server) { return server.GetErrorDescription(code); });
   AddTextString(link, "OPENSERVER : " + description, "ERROR");
-  link.ServerActive = kFalse;
+  link.ServerActive = kVariantFalse;
   link.AbortLevel = 1;
 }
 
@@ -69,19 +70,19 @@ void SetServerValue(LinkState& link, const std::string& tag, Value value) {
 void InitialiseServer(LinkState& link) {
   std::unique_ptr<OpenServer> created;
   if (link.platform.servers != nullptr)
-    created = link.platform.servers->Create(kOpenServerProgId, link.settings);
+    created = link.platform.servers->Create(kReservoirServerProgId, link.settings);
   if (!created) {
     // The reference held before, if any, stays where it is.
     AddTextString(link, kServerNotInitialised, "MESSAGE");
     AddTextString(link, kServerNotInitialised, "ERROR");
     AddTextString(link, kRunPxServer, "MESSAGE");
     AddTextString(link, kRunPxServer, "ERROR");
-    link.ServerActive = kFalse;
+    link.ServerActive = kVariantFalse;
     return;
   }
   // The new object is in hand before the old reference goes.
   ReplaceServer(link, std::move(created));
-  link.ServerActive = kTrue;
+  link.ServerActive = kVariantTrue;
 }
 
 void ReplaceServer(LinkState& link, std::unique_ptr<OpenServer> next) {
@@ -92,7 +93,7 @@ void ReplaceServer(LinkState& link, std::unique_ptr<OpenServer> next) {
 
 void UninitialiseServer(LinkState& link) {
   if (link.ServerActive != 0) ReplaceServer(link, nullptr);
-  link.ServerActive = kFalse;
+  link.ServerActive = kVariantFalse;
 }
 
 void OSDoCommand(LinkState& link, const std::string& command) {
@@ -125,7 +126,7 @@ void OSDoFileCommand(LinkState& link, const std::string& prefix, const std::stri
         link,
         "ERROR : File name contains a double quote and cannot be passed to MBAL : " + fileName,
         "ERROR");
-    link.ServerActive = kFalse;
+    link.ServerActive = kVariantFalse;
     link.AbortLevel = 1;
     return;
   }
@@ -155,7 +156,7 @@ std::int16_t ReadServerInt16(const LinkState& link, const std::string& text) {
   return RoundToInt16(ReadServerNumber(link, text));
 }
 
-void InitialiseLink(LinkState& link, DialogPort& dialog) {
+void InitialiseLink(LinkState& link, DialogUpdates& dialog) {
   link.TimeInterval = 30.0;
   link.UnitSystem = 1;
   link.MaxLayers = kDefaultMaxLayers;
@@ -168,11 +169,11 @@ void InitialiseLink(LinkState& link, DialogPort& dialog) {
   link.AbortLevel = 0;
   try {
     dialog.SetDisplaySelection(1, 1);
-    link.SimulationRunning = kFalse;
+    link.SimulationRunning = kVariantFalse;
     link.MbalModelName = kDefaultModelName;
     link.MbalResultsFileName = kDefaultResultsFileName;
     UninitialiseServer(link);
-    link.ServerActive = kFalse;
+    link.ServerActive = kVariantFalse;
     InitialiseServer(link);
     link.PredictionResultsLost = false;  // a new session: no prediction has run
     ResizeStorage(link);
@@ -188,7 +189,7 @@ void SetInitialiseServer(LinkState& link, std::int16_t&, double&) {
 void SetTerminateServer(LinkState& link, std::int16_t&, double&) {
   if (link.ServerActive == 0) return;
   ReplaceServer(link, nullptr);
-  link.ServerActive = kFalse;
+  link.ServerActive = kVariantFalse;
 }
 
 void SetUninitialiseServer(LinkState& link, std::int16_t&, double&) {

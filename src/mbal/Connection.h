@@ -2,12 +2,10 @@
 
 #include <string>
 
-#include "core/DialogPort.h"
+#include "core/DialogUpdates.h"
 #include "state/LinkState.h"
 
 namespace corvane {
-
-inline constexpr const char* kOpenServerProgId = "PX32.OpenServer.1";
 
 void InitialiseServer(LinkState& link);
 void UninitialiseServer(LinkState& link);
@@ -35,7 +33,7 @@ double ReadServerNumber(const LinkState& link, const std::string& text);
 std::int16_t ReadServerInt16(const LinkState& link, const std::string& text);
 
 // The link's initialisation behind "INITIALISECORVANE".
-void InitialiseLink(LinkState& link, DialogPort& dialog);
+void InitialiseLink(LinkState& link, DialogUpdates& dialog);
 
 void SetInitialiseServer(LinkState& link, std::int16_t& Num, double& Value);
 void SetTerminateServer(LinkState& link, std::int16_t& Num, double& Value);

@@ -43,7 +43,7 @@ void DiscoverLayersOfWell(LinkState& link, std::int16_t h) {
 
 }  // namespace
 
-void GetWellAndLayerNames(LinkState& link, DialogPort& dialog) {
+void GetWellAndLayerNames(LinkState& link, DialogUpdates& dialog) {
   InitialiseModel(link);
   if (link.ServerActive == 0) return;
   RunWellData(link, kWellCount);
@@ -66,7 +66,7 @@ void GetWellAndLayerNames(LinkState& link, DialogPort& dialog) {
 }
 
 void UpdateLayers(LinkState& link, std::int16_t slot) {
-  UpdateLayersOfWell(link, ToInt16(link.MbalWellIndex[slot] - 1L));
+  UpdateLayersOfWell(link, link.MbalWellIndex[slot] - 1L);
 }
 
 void SetUpdateLayers(LinkState& link, std::int16_t& Num, double&) {

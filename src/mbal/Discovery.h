@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/DialogPort.h"
+#include "core/DialogUpdates.h"
 #include "state/LinkState.h"
 
 namespace corvane {
 
-void GetWellAndLayerNames(LinkState& link, DialogPort& dialog);
+void GetWellAndLayerNames(LinkState& link, DialogUpdates& dialog);
 void UpdateLayers(LinkState& link, std::int16_t slot);
 
 void SetUpdateLayers(LinkState& link, std::int16_t& Num, double& Value);

@@ -1,6 +1,5 @@
 #include "mbal/LayerInflow.h"
 
-#include "core/RuntimeError.h"
 #include "mbal/Connection.h"
 #include "mbal/Protocol.h"
 
@@ -8,9 +7,9 @@ namespace corvane {
 
 LayerInflow ReadLayerInflow(LinkState& link, std::int16_t slot) {
   LayerInflow inflow;
-  WellDataOfWell(link, ToInt16(link.MbalWellIndex[slot] - 1L), std::int16_t{-1}, kWellTypeData);
+  WellDataOfWell(link, link.MbalWellIndex[slot] - 1L, -1L, kWellTypeData);
   inflow.wellTypeCode = GetServerInt16(link, smbwelldata::WellType);
-  WellDataOfLayer(link, ToInt16(link.MbalLayerIndex[slot] - 1L), kLayerData);
+  WellDataOfLayer(link, link.MbalLayerIndex[slot] - 1L, kLayerData);
   if (link.ServerActive == 0) {
     inflow.answer = LayerInflow::Answer::ServerLost;
     return inflow;

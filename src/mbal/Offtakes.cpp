@@ -17,9 +17,8 @@ double Offtake(double flowingFraction, double rate, double interval) {
 
 void BookLayer(LinkState& link, std::int16_t layer, std::int16_t well, std::int16_t mbalLayer) {
   const std::int16_t t = link.CurrentTimeStep;
-  const std::int16_t wellHandle = ToInt16(well - 1L);
-  UpdateLayersOfWell(link, wellHandle);
-  WellDataOfWell(link, wellHandle, ToInt16(mbalLayer - 1L), kLayerData);
+  UpdateLayersOfWell(link, well - 1L);
+  WellDataOfWell(link, well - 1L, mbalLayer - 1L, kLayerData);
 
   const std::int16_t tank = GetServerInt16(link, smbwelldata::TankNum);
   const std::int16_t handle = GetServerInt16(link, smbwelldata::MbiHandle);

@@ -1,23 +1,23 @@
 #include "mbal/Protocol.h"
 
+#include "core/RuntimeError.h"
 #include "mbal/Connection.h"
 
 namespace corvane {
 
-void UpdateLayersOfWell(LinkState& link, std::int16_t wellHandle) {
-  OSSetValue(link, smbwelldata::Handle, wellHandle);
+void UpdateLayersOfWell(LinkState& link, long wellHandle) {
+  OSSetValue(link, smbwelldata::Handle, ToInt16(wellHandle));
   OSDoCommand(link, command::UpdateLayers);
 }
 
-void WellDataOfWell(LinkState& link, std::int16_t wellHandle, std::int16_t iprNum,
-                    WellDataCommand id) {
+void WellDataOfWell(LinkState& link, long wellHandle, long iprNum, WellDataCommand id) {
   OSSetValue(link, smbwelldata::MbiHandle, link.MbalModelHandle);
-  OSSetValue(link, smbwelldata::Handle, wellHandle);
+  OSSetValue(link, smbwelldata::Handle, ToInt16(wellHandle));
   WellDataOfLayer(link, iprNum, id);
 }
 
-void WellDataOfLayer(LinkState& link, std::int16_t iprNum, WellDataCommand id) {
-  OSSetValue(link, smbwelldata::IprNum, iprNum);
+void WellDataOfLayer(LinkState& link, long iprNum, WellDataCommand id) {
+  OSSetValue(link, smbwelldata::IprNum, ToInt16(iprNum));
   RunWellData(link, id);
 }
 

@@ -89,15 +89,18 @@ enum WellDataCommand : std::int16_t {
   kRatesAtFlowingPressure = 38,
 };
 
+// The sequences below take the well handle and layer number as computed (a slot's 1-based
+// number minus 1, say) and convert each to 16 bits as its own call sends it, so that a value out
+// of range fails with error 6 after exactly the server calls before it.
+
 // Sets the well handle and runs "MBAL.RL.UPDATELAYERS".
-void UpdateLayersOfWell(LinkState& link, std::int16_t wellHandle);
+void UpdateLayersOfWell(LinkState& link, long wellHandle);
 
 // Selects the model and the well, then runs WellDataOfLayer.
-void WellDataOfWell(LinkState& link, std::int16_t wellHandle, std::int16_t iprNum,
-                    WellDataCommand id);
+void WellDataOfWell(LinkState& link, long wellHandle, long iprNum, WellDataCommand id);
 
 // Selects the layer iprNum of the well selected before and runs the well command.
-void WellDataOfLayer(LinkState& link, std::int16_t iprNum, WellDataCommand id);
+void WellDataOfLayer(LinkState& link, long iprNum, WellDataCommand id);
 
 // Runs a well command on the layer and well selected before.
 void RunWellData(LinkState& link, WellDataCommand id);

@@ -26,16 +26,10 @@ void NoteStep(LinkState& link, double time) {
   link.ServerHoldsSteps = true;
 }
 
-// Whether the prediction's results are out of reach: the server that held them was dropped, or
-// it failed or was lost (the link no longer calls it) and holds steps.
-bool ResultsLost(const LinkState& link) {
-  return link.PredictionResultsLost || (link.ServerActive == 0 && link.ServerHoldsSteps);
-}
-
-// A save of results that are out of reach says so, and that is all it does: no file passes for
-// the prediction's results, and no call answers as if it had been saved.
+// A save of results lost with their server says so, and that is all it does: no file passes
+// for the prediction's results, and no call answers as if it had saved them.
 void SaveResults(LinkState& link) {
-  if (ResultsLost(link)) {
+  if (link.PredictionResultsLost) {
     AddTextString(link, kResultsLost, "ERROR");
     return;
   }

@@ -12,8 +12,8 @@ class DialogView {
   virtual ~DialogView() = default;
   // Shows the dialog modally, without an owner window, and returns once the model is no longer
   // visible (OK hid it) or the user pressed the close box (the view then calls form.Close()).
-  // The view starts its 1 ms timer while form.Timer6234Enabled is set and calls
-  // form.Timer6234_Timer() at its tick; on activation and at that tick it gives the window a
+  // The view starts its 1 ms timer while form.StartupTimerEnabled is set and calls
+  // form.OnStartupTimer() at its tick; on activation and at that tick it gives the window a
   // taskbar button of its own.
   virtual void RunModal(Mainform& form) = 0;
 };

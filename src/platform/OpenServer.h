@@ -17,6 +17,10 @@ class ServerLost : public RuntimeError {
   explicit ServerLost(HResult hresult) : RuntimeError(FromServer(hresult)) {}
 };
 
+// The name the link creates the reservoir program's automation server by: the one name of it for
+// the link, the simulated server that answers as it, and the tool that serves it.
+inline constexpr const char* kReservoirServerProgId = "PX32.OpenServer.1";
+
 // The reservoir program's automation server, called by name: five calls, nothing more. The link
 // never knows which implementation answers (the real server through COM, the simulated one, a
 // scripted one in tests). A call the server object fails throws RuntimeError::FromServer, or

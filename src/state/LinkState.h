@@ -12,8 +12,10 @@
 
 namespace corvane {
 
-inline constexpr std::int16_t kTrue = -1;
-inline constexpr std::int16_t kFalse = 0;
+// The link's flags (SimulationRunning, ServerActive) as automation encodes a Boolean, which the
+// host reads back as a number: true is every bit set.
+inline constexpr std::int16_t kVariantTrue = -1;
+inline constexpr std::int16_t kVariantFalse = 0;
 
 // The one record of everything the link knows, one per host thread. Counts and settings are 0
 // or empty before the first initialisation and no array exists until it is first resized.
@@ -42,20 +44,20 @@ struct LinkState {
   double TimeInterval = 0.0;
   std::int16_t UnitSystem = 0;
   std::int16_t AbortLevel = 0;
-  std::int16_t SimulationRunning = kFalse;
+  std::int16_t SimulationRunning = kVariantFalse;
   std::string MbalModelName;
   std::string MbalResultsFileName;
   std::string PredictionStartDate;
 
   // The reservoir server connection.
   std::unique_ptr<OpenServer> ServerObject;
-  std::int16_t ServerActive = kFalse;
+  std::int16_t ServerActive = kVariantFalse;
   std::int16_t MbalModelHandle = 0;
   double MbalStartTime = 0.0;
   // Whether the server object has been stepped since its model was initialised: its results
   // then hold part of the prediction.
   bool ServerHoldsSteps = false;
-  // Set when a server object holding steps is dropped (lost, failed and replaced, or ended):
+  // Set when a server object holding steps is lost, or dropped (failed and replaced, or ended):
   // the prediction's results went with it, and no later server holds them until the prediction
   // is run again from its first step (a first step at or before PredictionFirstStepTime).
   bool PredictionResultsLost = false;

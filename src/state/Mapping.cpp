@@ -83,7 +83,7 @@ std::int16_t MbalWellOfNetWell(const LinkState& link, std::int16_t n) {
   return result;
 }
 
-void SetMapMbalWellToZorWell(LinkState& link, std::int16_t& Num, double& Value) {
+void SetMapMbalWellToNetWell(LinkState& link, std::int16_t& Num, double& Value) {
   const std::int16_t slot = RoundToInt16(Value);
   MapMbalLayerToHostLayer(link, Num, slot);
 }

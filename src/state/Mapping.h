@@ -13,7 +13,7 @@ void RemapWellsAndLayers(LinkState& link);
 // The MBAL well of the lowest-numbered linked host layer of net well n; 0 for none.
 std::int16_t MbalWellOfNetWell(const LinkState& link, std::int16_t n);
 
-void SetMapMbalWellToZorWell(LinkState& link, std::int16_t& Num, double& Value);
+void SetMapMbalWellToNetWell(LinkState& link, std::int16_t& Num, double& Value);
 void SetStoreAllWellLayerData(LinkState& link, std::int16_t& Num, double& Value);
 void SetRemapWellsAndLayers(LinkState& link, std::int16_t& Num, double& Value);
 void GetWellMapping(LinkState& link, std::int16_t& Num, double& Result);

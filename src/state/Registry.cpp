@@ -26,7 +26,7 @@ void MarkUnlinkedHostLayers(LinkState& link) {
   }
 }
 
-void AddZorLayerName(LinkState& link, std::int16_t& Num, std::string& Value) {
+void AddHostLayerName(LinkState& link, std::int16_t& Num, std::string& Value) {
   if (link.NumHostLayers == 32767) Raise(kErrorOverflow);
   ++link.NumHostLayers;
   if (Num > link.NumNetWells) link.NumNetWells = Num;
@@ -35,36 +35,36 @@ void AddZorLayerName(LinkState& link, std::int16_t& Num, std::string& Value) {
   link.HostLayerWell.Set(link.NumHostLayers, Num);
 }
 
-void AddZorMainCode(LinkState& link, std::int16_t&, std::string& Value) {
+void AddHostMainCode(LinkState& link, std::int16_t&, std::string& Value) {
   link.HostLayerMainCode[link.NumHostLayers] = Value;
 }
 
-void GetZorLayerName(LinkState& link, std::int16_t& Num, std::string& Result) {
+void GetHostLayerName(LinkState& link, std::int16_t& Num, std::string& Result) {
   Result = (Num >= 1 && Num <= link.NumHostLayers) ? link.HostLayerName[Num] : std::string();
 }
 
-void GetZorLayerMainCode(LinkState& link, std::int16_t& Num, std::string& Result) {
+void GetHostLayerMainCode(LinkState& link, std::int16_t& Num, std::string& Result) {
   Result = Num <= link.NumHostLayers ? link.HostLayerMainCode[Num] : std::string();
 }
 
-void GetTotalNumOfZorLayers(LinkState& link, std::int16_t&, double& Result) {
+void GetTotalNumOfHostLayers(LinkState& link, std::int16_t&, double& Result) {
   Result = link.NumHostLayers;
 }
 
-void GetWellNumOfZorLayer(LinkState& link, std::int16_t& Num, double& Result) {
+void GetWellNumOfHostLayer(LinkState& link, std::int16_t& Num, double& Result) {
   Result = link.HostLayerWell[Num];
 }
 
-void SetZorLayerModelIndex(LinkState& link, std::int16_t& Num, double& Value) {
+void SetHostLayerModelIndex(LinkState& link, std::int16_t& Num, double& Value) {
   CheckIndex(Num, link.HostLayerModelIndex);
   link.HostLayerModelIndex[Num] = RoundToInt16(Value);
 }
 
-void GetZorLayerModelIndex(LinkState& link, std::int16_t& Num, double& Result) {
+void GetHostLayerModelIndex(LinkState& link, std::int16_t& Num, double& Result) {
   Result = link.HostLayerModelIndex[Num];
 }
 
-void DeleteAllZorLayerNames(LinkState& link, std::int16_t&, double&) {
+void DeleteAllHostLayerNames(LinkState& link, std::int16_t&, double&) {
   link.NumHostLayers = 0;
   link.NumNetWells = 0;
   ResizeStorage(link);

@@ -10,15 +10,15 @@ namespace corvane {
 void MarkUnlinkedHostLayers(LinkState& link);
 
 // Host layers.
-void AddZorLayerName(LinkState& link, std::int16_t& Num, std::string& Value);
-void AddZorMainCode(LinkState& link, std::int16_t& Num, std::string& Value);
-void GetZorLayerName(LinkState& link, std::int16_t& Num, std::string& Result);
-void GetZorLayerMainCode(LinkState& link, std::int16_t& Num, std::string& Result);
-void GetTotalNumOfZorLayers(LinkState& link, std::int16_t& Num, double& Result);
-void GetWellNumOfZorLayer(LinkState& link, std::int16_t& Num, double& Result);
-void SetZorLayerModelIndex(LinkState& link, std::int16_t& Num, double& Value);
-void GetZorLayerModelIndex(LinkState& link, std::int16_t& Num, double& Result);
-void DeleteAllZorLayerNames(LinkState& link, std::int16_t& Num, double& Value);
+void AddHostLayerName(LinkState& link, std::int16_t& Num, std::string& Value);
+void AddHostMainCode(LinkState& link, std::int16_t& Num, std::string& Value);
+void GetHostLayerName(LinkState& link, std::int16_t& Num, std::string& Result);
+void GetHostLayerMainCode(LinkState& link, std::int16_t& Num, std::string& Result);
+void GetTotalNumOfHostLayers(LinkState& link, std::int16_t& Num, double& Result);
+void GetWellNumOfHostLayer(LinkState& link, std::int16_t& Num, double& Result);
+void SetHostLayerModelIndex(LinkState& link, std::int16_t& Num, double& Value);
+void GetHostLayerModelIndex(LinkState& link, std::int16_t& Num, double& Result);
+void DeleteAllHostLayerNames(LinkState& link, std::int16_t& Num, double& Value);
 void UpdateAllLayersNotConnectedToAnMbalLayer(LinkState& link, std::int16_t& Num, double& Value);
 
 // Net wells.

@@ -68,10 +68,10 @@ void SetUnitsSi(LinkState& link, std::int16_t&, double&) {
   link.UnitSystem = 2;
 }
 void SetSimRunning(LinkState& link, std::int16_t&, double&) {
-  link.SimulationRunning = kTrue;
+  link.SimulationRunning = kVariantTrue;
 }
 void SetSimFinished(LinkState& link, std::int16_t&, double&) {
-  link.SimulationRunning = kFalse;
+  link.SimulationRunning = kVariantFalse;
 }
 
 }  // namespace corvane

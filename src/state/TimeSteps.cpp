@@ -125,16 +125,16 @@ void GetIsWellOpen(LinkState& link, std::int16_t& Num, double& Result) {
   well.RaiseScanError();
 }
 
-void OpenZorWell(LinkState& link, std::int16_t& Num, double&) {
+void OpenNetWell(LinkState& link, std::int16_t& Num, double&) {
   SetWellOpenStatus(link, Num, true);
 }
-void CloseZorWell(LinkState& link, std::int16_t& Num, double&) {
+void CloseNetWell(LinkState& link, std::int16_t& Num, double&) {
   SetWellOpenStatus(link, Num, false);
 }
-void OpenZorLayer(LinkState& link, std::int16_t& Num, double&) {
+void OpenHostLayer(LinkState& link, std::int16_t& Num, double&) {
   SetLayerOpenStatus(link, Num, true);
 }
-void CloseZorLayer(LinkState& link, std::int16_t& Num, double&) {
+void CloseHostLayer(LinkState& link, std::int16_t& Num, double&) {
   SetLayerOpenStatus(link, Num, false);
 }
 

@@ -27,10 +27,10 @@ void SetWellNumber(LinkState& link, std::int16_t& Num, double& Value);
 
 void GetLayerOpenStatus(LinkState& link, std::int16_t& Num, double& Result);
 void GetIsWellOpen(LinkState& link, std::int16_t& Num, double& Result);
-void OpenZorWell(LinkState& link, std::int16_t& Num, double& Value);
-void CloseZorWell(LinkState& link, std::int16_t& Num, double& Value);
-void OpenZorLayer(LinkState& link, std::int16_t& Num, double& Value);
-void CloseZorLayer(LinkState& link, std::int16_t& Num, double& Value);
+void OpenNetWell(LinkState& link, std::int16_t& Num, double& Value);
+void CloseNetWell(LinkState& link, std::int16_t& Num, double& Value);
+void OpenHostLayer(LinkState& link, std::int16_t& Num, double& Value);
+void CloseHostLayer(LinkState& link, std::int16_t& Num, double& Value);
 void CopyLayerOpenCloseStatus(LinkState& link, std::int16_t& Num, double& Value);
 void ShutAllMappedWellsAtStart(LinkState& link, std::int16_t& Num, double& Value);
 void SetDowntime(LinkState& link, std::int16_t& Num, double& Value);

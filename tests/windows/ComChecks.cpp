@@ -28,10 +28,10 @@
 #include "Corvane_h.h"
 #include "core/Text.h"
 #include "tests/windows/Checks.h"
-#include "win/ComModule.h"
-#include "win/ComStrings.h"
-#include "win/ReplaySupport.h"
-#include "win/SystemServices.h"
+#include "win/link/ReplaySupport.h"
+#include "win/link/SystemServices.h"
+#include "win/shell/ComModule.h"
+#include "win/shell/ComStrings.h"
 
 using corvane::win::GuidText;
 

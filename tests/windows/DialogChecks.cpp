@@ -29,8 +29,8 @@
 
 #include "Corvane_h.h"
 #include "tests/windows/Checks.h"
-#include "win/ComStrings.h"
-#include "win/SystemDialogView.h"
+#include "win/link/SystemDialogView.h"
+#include "win/shell/ComStrings.h"
 
 using corvane::win::DialogControlId;
 using corvane::win::kDialogWindowClass;

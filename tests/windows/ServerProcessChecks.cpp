@@ -43,11 +43,11 @@
 #include "core/Text.h"
 #include "platform/Settings.h"
 #include "tests/windows/Checks.h"
-#include "win/ComHandles.h"
-#include "win/ComModule.h"
-#include "win/ComOpenServer.h"
-#include "win/ComStrings.h"
-#include "win/TimedServer.h"
+#include "win/link/ComOpenServer.h"
+#include "win/shell/ComHandles.h"
+#include "win/shell/ComModule.h"
+#include "win/shell/ComStrings.h"
+#include "win/link/TimedServer.h"
 
 namespace {
 

@@ -9,17 +9,15 @@
 
 #include "Corvane_h.h"
 #include "core/Text.h"
-#include "win/ComHandles.h"
-#include "win/ComModule.h"
-#include "win/ComStrings.h"
-#include "win/ReplaySupport.h"
-#include "win/ServerDispatch.h"
+#include "win/link/ReplaySupport.h"
+#include "win/shell/ComHandles.h"
+#include "win/shell/ComModule.h"
+#include "win/shell/ComStrings.h"
+#include "win/shell/ServerDispatch.h"
 
 namespace corvane::win {
 
 namespace {
-
-constexpr char kServerProgId[] = "PX32.OpenServer.1";
 
 class ComDoor : public host::LinkDoor {
  public:
@@ -108,14 +106,14 @@ class ComDoor : public host::LinkDoor {
   void Serve(std::unique_ptr<OpenServerFactory> servers) {
     std::shared_ptr<OpenServerFactory> shared(std::move(servers));
     CLSID serverClass;
-    if (FAILED(CLSIDFromProgID(WideFromUtf8(kServerProgId).c_str(), &serverClass))) {
+    if (FAILED(CLSIDFromProgID(WideFromUtf8(kReservoirServerProgId).c_str(), &serverClass))) {
       throw std::runtime_error(
           "PX32.OpenServer.1 is not registered on this system; on a test system, register the "
           "simulated server under that name: regsvr32 /i:openserver CorvaneSim.dll");
     }
     ComPtr<ClassFactory> classObject(new ClassFactory(
         [shared](REFIID riid, void** object) -> HRESULT {
-          std::unique_ptr<OpenServer> server = shared->Create(kServerProgId, {});
+          std::unique_ptr<OpenServer> server = shared->Create(kReservoirServerProgId, {});
           if (!server) return CLASS_E_CLASSNOTAVAILABLE;
           return HandOver(new ServerDispatch(std::move(server), nullptr), riid, object);
         },

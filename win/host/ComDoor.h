@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "corvane-host/LinkDoor.h"
+#include "corvane-host/shared/LinkDoor.h"
 #include "platform/OpenServer.h"
 
 namespace corvane::win {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "corvane-host/HostMain.h"
-#include "corvane-host/TextFormat.h"
+#include "corvane-host/cli/HostMain.h"
+#include "corvane-host/shared/TextFormat.h"
 #include "win/host/ComDoor.h"
 
 int main(int argc, char** argv) {

@@ -27,10 +27,10 @@ TEST_F(LayerData, GridsHaveTheirHeadersAndAUnitsRowLabelledWithABlank) {
   byTime[0] = "Name";
   UpdateListBoxes();
   for (int c = 1; c <= 7; ++c) {
-    EXPECT_EQ(form().vaSpread_LayerData.Header(c), byLayer[c - 1]);
-    EXPECT_EQ(form().vaSpread_TimeLayerData.Header(c), byTime[c - 1]);
+    EXPECT_EQ(form().LayerHistoryGrid.Header(c), byLayer[c - 1]);
+    EXPECT_EQ(form().TimeStepGrid.Header(c), byTime[c - 1]);
   }
-  for (const Grid* grid : {&form().vaSpread_LayerData, &form().vaSpread_TimeLayerData}) {
+  for (const Grid* grid : {&form().LayerHistoryGrid, &form().TimeStepGrid}) {
     EXPECT_EQ(grid->Columns(), 7);
     EXPECT_EQ(grid->Rows(), 500);
     EXPECT_EQ(grid->RowLabel(1), " ");
@@ -45,13 +45,12 @@ TEST_F(LayerData, ListsAndGridsOfThreeLayersAndTwoSteps) {
   SetLayerValues(3, 1, 5, 6, 7000000, 800, 700, 0.5);
   UpdateListBoxes();
 
-  EXPECT_EQ(form().List_LayerToDisplayDataFor.Items(),
-            (Cells{"North : A", "North : B", "South : C"}));
-  EXPECT_EQ(form().List_LayerToDisplayDataFor.ListIndex(), 0);
-  EXPECT_EQ(form().List_TimeToDisplayDataFor.Items(), (Cells{"30.0 [days]", "60.0 [days]"}));
-  EXPECT_EQ(form().List_TimeToDisplayDataFor.ListIndex(), 0);
+  EXPECT_EQ(form().LayerList.Items(), (Cells{"North : A", "North : B", "South : C"}));
+  EXPECT_EQ(form().LayerList.ListIndex(), 0);
+  EXPECT_EQ(form().TimeList.Items(), (Cells{"30.0 [days]", "60.0 [days]"}));
+  EXPECT_EQ(form().TimeList.ListIndex(), 0);
 
-  const Grid& byLayer = form().vaSpread_LayerData;
+  const Grid& byLayer = form().LayerHistoryGrid;
   EXPECT_EQ(Row(byLayer, 1, 7),
             (Cells{"[days]", "[STB/d]", "[STB/d]", "[mmscf/d]", "[psia]", "[psia]", "[-]"}));
   EXPECT_EQ(Row(byLayer, 2, 7),
@@ -60,7 +59,7 @@ TEST_F(LayerData, ListsAndGridsOfThreeLayersAndTwoSteps) {
             (Cells{"60.0", "90.00", "11.00", "1.5000", "2900.00", "2400.00", ".0000"}));
   EXPECT_EQ(Row(byLayer, 4, 7), Cells(7, ""));
 
-  const Grid& byTime = form().vaSpread_TimeLayerData;
+  const Grid& byTime = form().TimeStepGrid;
   EXPECT_EQ(Row(byTime, 1, 7),
             (Cells{"", "[STB/d]", "[STB/d]", "[mmscf/d]", "[psia]", "[psia]", "[-]"}));
   EXPECT_EQ(Row(byTime, 2, 7),
@@ -93,14 +92,30 @@ TEST_F(LayerData, UnitSystemChoosesLabelsAndFactors) {
   for (const auto& c : cases) {
     state().UnitSystem = c.units;
     UpdateListBoxes();
-    for (const Grid* grid : {&form().vaSpread_LayerData, &form().vaSpread_TimeLayerData}) {
+    for (const Grid* grid : {&form().LayerHistoryGrid, &form().TimeStepGrid}) {
       Cells labels = Row(*grid, 1, 7), values = Row(*grid, 2, 7);
       labels.erase(labels.begin());
       values.erase(values.begin());
       EXPECT_EQ(labels, c.labels) << c.units;
       EXPECT_EQ(values, c.values) << c.units;
     }
-    EXPECT_EQ(form().vaSpread_LayerData.Text(1, 2), "1.0");
+    EXPECT_EQ(form().LayerHistoryGrid.Text(1, 2), "1.0");
+  }
+}
+
+// Values large enough that each metric factor shows in its last digit: 6.28 or 6.30 for 6.29,
+// 35.314 or 35.316 for 35.315 and 14.5037 or 14.5039 for 14.5038 each change the text shown.
+TEST_F(LayerData, EachMetricFactorIsPinnedToItsLastDigit) {
+  AddHostLayer(1, "W", "L");
+  AddTimeSteps({1.0});
+  SetLayerValues(1, 1, 6290000.0, 3145000.0, 3531500000.0, 145038.0, 72519.0, 0.25);
+  state().UnitSystem = 2;
+  UpdateListBoxes();
+  for (const Grid* grid : {&form().LayerHistoryGrid, &form().TimeStepGrid}) {
+    Cells values = Row(*grid, 2, 7);
+    values.erase(values.begin());
+    EXPECT_EQ(values,
+              (Cells{"1000000.00", "500000.00", "100.0000", "10000.00", "5000.00", ".2500"}));
   }
 }
 
@@ -109,14 +124,14 @@ TEST_F(LayerData, NumbersHaveFixedDecimalsNoGroupingNoLeadingZeroAndTheRegionalS
   AddTimeSteps({0.5});
   SetLayerValues(1, 1, 12345678.9, -12.5, -250000.0, -0.25, 0.004, -0.00001);
   UpdateListBoxes();
-  EXPECT_EQ(form().List_TimeToDisplayDataFor.Items(), Cells{".5 [days]"});
-  EXPECT_EQ(Row(form().vaSpread_LayerData, 2, 7),
+  EXPECT_EQ(form().TimeList.Items(), Cells{".5 [days]"});
+  EXPECT_EQ(Row(form().LayerHistoryGrid, 2, 7),
             (Cells{".5", "12345678.90", "-12.50", "-.2500", "-.25", ".00", ".0000"}));
 
   regional.separator = ",";
   UpdateListBoxes();
-  EXPECT_EQ(form().List_TimeToDisplayDataFor.Items(), Cells{",5 [days]"});
-  EXPECT_EQ(form().vaSpread_TimeLayerData.Text(2, 2), "12345678,90");
+  EXPECT_EQ(form().TimeList.Items(), Cells{",5 [days]"});
+  EXPECT_EQ(form().TimeStepGrid.Text(2, 2), "12345678,90");
 }
 
 TEST_F(LayerData, ATimeSelectionOutsideTheStepsLeavesTheByTimeGridWithItsUnitsRowOnly) {
@@ -124,9 +139,9 @@ TEST_F(LayerData, ATimeSelectionOutsideTheStepsLeavesTheByTimeGridWithItsUnitsRo
   for (std::int16_t time : {0, 3, -1}) {
     form().TimeToDisplayDataFor = time;
     UpdateListBoxes();
-    EXPECT_EQ(form().List_TimeToDisplayDataFor.ListIndex(), -1) << time;
-    EXPECT_EQ(form().vaSpread_TimeLayerData.Cells().size(), 6u) << time;  // columns 2-7 of row 1
-    EXPECT_EQ(form().vaSpread_LayerData.Text(1, 3), "60.0") << time;
+    EXPECT_EQ(form().TimeList.ListIndex(), -1) << time;
+    EXPECT_EQ(form().TimeStepGrid.Cells().size(), 6u) << time;  // columns 2-7 of row 1
+    EXPECT_EQ(form().LayerHistoryGrid.Text(1, 3), "60.0") << time;
   }
 }
 
@@ -135,59 +150,59 @@ TEST_F(LayerData, ALayerSelectionOutsideTheLayersSelectsNoItem) {
   for (std::int16_t layer : {0, 4}) {
     form().LayerToDisplayDataFor = layer;
     UpdateListBoxes();
-    EXPECT_EQ(form().List_LayerToDisplayDataFor.ListIndex(), -1) << layer;
+    EXPECT_EQ(form().LayerList.ListIndex(), -1) << layer;
   }
   form().LayerToDisplayDataFor = 3;
   UpdateListBoxes();
-  EXPECT_EQ(form().List_LayerToDisplayDataFor.ListIndex(), 2);
+  EXPECT_EQ(form().LayerList.ListIndex(), 2);
 }
 
 TEST_F(LayerData, NegativeNetWellNumberNamesTheWellOfItsAbsoluteValue) {
   AddHostLayer(-2, "Two", "Deep");
   AddTimeSteps({30.0});
   UpdateListBoxes();
-  EXPECT_EQ(form().List_LayerToDisplayDataFor.Items(), Cells{"Two : Deep"});
-  EXPECT_EQ(form().vaSpread_TimeLayerData.Text(1, 2), "Two : Deep");
+  EXPECT_EQ(form().LayerList.Items(), Cells{"Two : Deep"});
+  EXPECT_EQ(form().TimeStepGrid.Text(1, 2), "Two : Deep");
 }
 
 TEST_F(LayerData, ByLayerGridListsStepsUpToTheCurrentOneAndTheTimeListUpToTheLast) {
   ThreeLayersTwoSteps();
   link.Set("CURRENTTIMESTEP", 1);
   UpdateListBoxes();
-  EXPECT_EQ(form().List_TimeToDisplayDataFor.ListCount(), 2);
-  EXPECT_EQ(form().vaSpread_LayerData.Text(1, 2), "30.0");
-  EXPECT_EQ(form().vaSpread_LayerData.Text(1, 3), "");
+  EXPECT_EQ(form().TimeList.ListCount(), 2);
+  EXPECT_EQ(form().LayerHistoryGrid.Text(1, 2), "30.0");
+  EXPECT_EQ(form().LayerHistoryGrid.Text(1, 3), "");
 }
 
 TEST_F(LayerData, CurrentStepAboveTheLastFailsUpdateListBoxesWithError9AfterTheLists) {
   ThreeLayersTwoSteps();
   link.Set("MAXTIMESTEP", 1);  // CurrentTimeStep stays 2
   EXPECT_EQ(link.SetNum("UPDATELISTBOXES").hr, kSubscript);
-  EXPECT_EQ(form().List_LayerToDisplayDataFor.ListCount(), 3);
-  EXPECT_EQ(form().List_TimeToDisplayDataFor.Items(), Cells{"30.0 [days]"});
-  EXPECT_EQ(form().vaSpread_LayerData.Text(1, 2), "30.0");  // drawn before the failure
-  EXPECT_EQ(form().vaSpread_TimeLayerData.Text(1, 2), "");
+  EXPECT_EQ(form().LayerList.ListCount(), 3);
+  EXPECT_EQ(form().TimeList.Items(), Cells{"30.0 [days]"});
+  EXPECT_EQ(form().LayerHistoryGrid.Text(1, 2), "30.0");  // drawn before the failure
+  EXPECT_EQ(form().TimeStepGrid.Text(1, 2), "");
 }
 
 TEST_F(LayerData, ListClicksChooseWhatTheGridsShow) {
   ThreeLayersTwoSteps();
   SetLayerValues(3, 2, 42, 0, 0, 0, 0, 0);
   UpdateListBoxes();
-  form().List_LayerToDisplayDataFor.SetListIndex(2);
-  form().List_LayerToDisplayDataFor_Click();
+  form().LayerList.SetListIndex(2);
+  form().OnLayerChosen();
   EXPECT_EQ(form().LayerToDisplayDataFor, 3);
-  EXPECT_EQ(form().vaSpread_LayerData.Text(2, 3), "42.00");
+  EXPECT_EQ(form().LayerHistoryGrid.Text(2, 3), "42.00");
 
-  form().List_TimeToDisplayDataFor.SetListIndex(1);
-  form().List_TimeToDisplayDataFor_Click();
+  form().TimeList.SetListIndex(1);
+  form().OnTimeChosen();
   EXPECT_EQ(form().TimeToDisplayDataFor, 2);
-  EXPECT_EQ(form().vaSpread_TimeLayerData.Text(2, 4), "42.00");
+  EXPECT_EQ(form().TimeStepGrid.Text(2, 4), "42.00");
 
   // No selection changes nothing.
-  form().List_LayerToDisplayDataFor.SetListIndex(-1);
-  form().List_LayerToDisplayDataFor_Click();
-  form().List_TimeToDisplayDataFor.SetListIndex(-1);
-  form().List_TimeToDisplayDataFor_Click();
+  form().LayerList.SetListIndex(-1);
+  form().OnLayerChosen();
+  form().TimeList.SetListIndex(-1);
+  form().OnTimeChosen();
   EXPECT_EQ(form().LayerToDisplayDataFor, 3);
   EXPECT_EQ(form().TimeToDisplayDataFor, 2);
   EXPECT_TRUE(Messages().empty());
@@ -197,11 +212,11 @@ TEST_F(LayerData, ListClickMeetingError9ReportsItAndKeepsTheStateAtTheError) {
   ThreeLayersTwoSteps();
   UpdateListBoxes();
   link.Set("MAXTIMESTEP", 1);
-  form().List_LayerToDisplayDataFor.SetListIndex(1);
-  form().List_LayerToDisplayDataFor_Click();
+  form().LayerList.SetListIndex(1);
+  form().OnLayerChosen();
   EXPECT_EQ(form().LayerToDisplayDataFor, 2);
-  EXPECT_EQ(form().vaSpread_LayerData.Text(1, 2), "30.0");
-  EXPECT_EQ(form().vaSpread_LayerData.Text(1, 3), "");
+  EXPECT_EQ(form().LayerHistoryGrid.Text(1, 2), "30.0");
+  EXPECT_EQ(form().LayerHistoryGrid.Text(1, 3), "");
   const Cells messages = Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("ERROR : ", 0), 0u);
@@ -210,7 +225,7 @@ TEST_F(LayerData, ListClickMeetingError9ReportsItAndKeepsTheStateAtTheError) {
   EXPECT_EQ(state().TextTypes[1], "ERROR");
   EXPECT_EQ(form().LastHandlerError(), messages[0]);
 
-  form().UpdateTimes_Click();
+  form().OnUpdateTimes();
   EXPECT_EQ(Messages().size(), 2u);
   EXPECT_NE(Messages()[1].find("UpdateTimes"), std::string::npos);
 }
@@ -219,9 +234,9 @@ TEST_F(LayerData, AHostLayerAboveTheLayerCellsFailsTheByTimeGridWithError9) {
   for (int i = 1; i <= 1025; ++i) AddHostLayer(1, "W", "L");
   AddTimeSteps({30.0});
   EXPECT_EQ(link.SetNum("UPDATELISTBOXES").hr, kSubscript);
-  EXPECT_EQ(form().vaSpread_TimeLayerData.Text(1, 1025), "W : L");  // layer 1024
-  EXPECT_EQ(form().vaSpread_TimeLayerData.Text(1, 1026), "W : L");  // name written first
-  EXPECT_EQ(form().vaSpread_TimeLayerData.Text(2, 1026), "");
+  EXPECT_EQ(form().TimeStepGrid.Text(1, 1025), "W : L");  // layer 1024
+  EXPECT_EQ(form().TimeStepGrid.Text(1, 1026), "W : L");  // name written first
+  EXPECT_EQ(form().TimeStepGrid.Text(2, 1026), "");
 }
 
 TEST_F(LayerData, GridsGrowToShowEveryTimeStep) {
@@ -230,13 +245,13 @@ TEST_F(LayerData, GridsGrowToShowEveryTimeStep) {
   for (int t = 1; t <= 600; ++t) times.push_back(t);
   AddTimeSteps(times);
   UpdateListBoxes();
-  EXPECT_EQ(form().List_TimeToDisplayDataFor.ListCount(), 600);
-  EXPECT_EQ(form().vaSpread_LayerData.Rows(), 601);
-  EXPECT_EQ(form().vaSpread_LayerData.Text(1, 601), "600.0");
+  EXPECT_EQ(form().TimeList.ListCount(), 600);
+  EXPECT_EQ(form().LayerHistoryGrid.Rows(), 601);
+  EXPECT_EQ(form().LayerHistoryGrid.Text(1, 601), "600.0");
   // A smaller redraw returns to the design-time size.
   link.Set("CURRENTTIMESTEP", 3);
   UpdateListBoxes();
-  EXPECT_EQ(form().vaSpread_LayerData.Rows(), 500);
+  EXPECT_EQ(form().LayerHistoryGrid.Rows(), 500);
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ class MappingSheet : public DialogTest {
 
   Cells SheetRow(int row) {
     form().RestoreAllValuesToForm();
-    return Row(form().vaSpread_maininfosheet, row, 10);
+    return Row(form().MappingGrid, row, 10);
   }
 };
 
 TEST_F(MappingSheet, HasItsTenHeadersAndFiveHundredRows) {
-  const Grid& sheet = form().vaSpread_maininfosheet;
+  const Grid& sheet = form().MappingGrid;
   const Cells headers = {"ZOR Well Name",     "Completion Name", "TARNIX IPR Type",
                          "MBAL Well Name",    "MBAL Layer Name", "MBAL Well Number",
                          "MBAL Layer Number", "Net model index", "Net Well Index",
@@ -66,7 +66,7 @@ TEST_F(MappingSheet, OldRowsAreClearedWhenTheRegistryShrinks) {
   AddHostLayer(1, "W", "only");
   EXPECT_EQ(SheetRow(1)[1], "only");
   EXPECT_EQ(SheetRow(3), Cells(10, ""));
-  EXPECT_EQ(form().vaSpread_maininfosheet.Cells().size(), 5u);  // no main code in row 1
+  EXPECT_EQ(form().MappingGrid.Cells().size(), 5u);  // no main code in row 1
 }
 
 TEST_F(MappingSheet, ANegativeMbalWellNumberFailsTheRestoreWithError9) {
@@ -82,8 +82,8 @@ TEST_F(MappingSheet, ANegativeMbalWellNumberFailsTheRestoreWithError9) {
 TEST_F(MappingSheet, GrowsToShowEveryLayerSlotBeyondItsDesignRows) {
   for (int i = 1; i <= 600; ++i) AddHostLayer(1, "W", "L" + std::to_string(i));
   form().RestoreAllValuesToForm();
-  EXPECT_EQ(form().vaSpread_maininfosheet.Rows(), 600);
-  EXPECT_EQ(form().vaSpread_maininfosheet.Text(2, 600), "L600");
+  EXPECT_EQ(form().MappingGrid.Rows(), 600);
+  EXPECT_EQ(form().MappingGrid.Text(2, 600), "L600");
 }
 
 }  // namespace

@@ -31,18 +31,18 @@ TEST_F(Settings, RestoreCopiesTheSettingsAndDecidesTheCaptionOnlyThen) {
   const struct {
     std::int16_t running;
     const char* caption;
-  } cases[] = {{kFalse, "Corvane Interface"},
-               {kTrue, "Corvane Interface  : SIMULATION PAUSED..."},
+  } cases[] = {{kVariantFalse, "Corvane Interface"},
+               {kVariantTrue, "Corvane Interface  : SIMULATION PAUSED..."},
                {1, "Corvane Interface  : SIMULATION PAUSED..."}};
   for (const auto& c : cases) {
     state().SimulationRunning = c.running;
     form().RestoreAllValuesToForm();
     EXPECT_EQ(form().Caption, c.caption) << c.running;
-    EXPECT_EQ(form().MBALmodelname, "C:\\m\\a.mbi");
-    EXPECT_EQ(form().MBALResultsSaveFileText, "");
-    EXPECT_EQ(form().StartDateOfPrediction, "01 Jan 2020");
+    EXPECT_EQ(form().ModelNameBox, "C:\\m\\a.mbi");
+    EXPECT_EQ(form().ResultsFileBox, "");
+    EXPECT_EQ(form().StartDateLabel, "01 Jan 2020");
   }
-  state().SimulationRunning = kFalse;
+  state().SimulationRunning = kVariantFalse;
   EXPECT_EQ(form().Caption, "Corvane Interface  : SIMULATION PAUSED...");
 }
 
@@ -51,12 +51,12 @@ TEST_F(Settings, OkStoresExactlyAsTypedUnlessASimulationRuns) {
   Initialise();
   state().PredictionStartDate = "Default";
   view.user = [](Mainform& f) {
-    f.MBALmodelname = "  new model.mbi ";
-    f.MBALResultsSaveFileText = "";
-    f.StartDateOfPrediction = "typed date";
-    f.OK_Click();
+    f.ModelNameBox = "  new model.mbi ";
+    f.ResultsFileBox = "";
+    f.StartDateLabel = "typed date";
+    f.OnOk();
   };
-  for (std::int16_t running : {kTrue, kFalse}) {
+  for (std::int16_t running : {kVariantTrue, kVariantFalse}) {
     state().SimulationRunning = running;
     EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
     EXPECT_FALSE(form().Visible());
@@ -79,9 +79,9 @@ TEST_F(Settings, CloseBoxStoresNothingAndTheNextOpeningShowsTheLinkStateAfresh) 
   Initialise();
   chooser.answers = {"D:\\picked.mbi"};
   view.user = [](Mainform& f) {
-    f.BrowseForModelName_Click();
-    EXPECT_EQ(f.MBALmodelname, "D:\\picked.mbi");
-    f.MBALResultsSaveFileText = "typed.mbr";
+    f.OnBrowseForModel();
+    EXPECT_EQ(f.ModelNameBox, "D:\\picked.mbi");
+    f.ResultsFileBox = "typed.mbr";
     f.Close();
   };
   EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
@@ -90,18 +90,18 @@ TEST_F(Settings, CloseBoxStoresNothingAndTheNextOpeningShowsTheLinkStateAfresh) 
   view.user = nullptr;  // a view that returns without closing: the dialog is closed anyway
   EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
   EXPECT_FALSE(form().Visible());
-  EXPECT_EQ(form().MBALmodelname, kDefaultModelName);
-  EXPECT_EQ(form().MBALResultsSaveFileText, kDefaultResultsFileName);
+  EXPECT_EQ(form().ModelNameBox, kDefaultModelName);
+  EXPECT_EQ(form().ResultsFileBox, kDefaultResultsFileName);
 }
 
 TEST_F(Settings, WithoutAViewTheDialogOpensAndClosesAsByItsCloseBox) {
   Initialise();
   state().MbalModelName = "m.mbi";
-  form().MBALmodelname = "stale text";
+  form().ModelNameBox = "stale text";
   EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
   EXPECT_FALSE(form().Visible());
-  EXPECT_FALSE(form().Timer6234Enabled);
-  EXPECT_EQ(form().MBALmodelname, "m.mbi");
+  EXPECT_FALSE(form().StartupTimerEnabled);
+  EXPECT_EQ(form().ModelNameBox, "m.mbi");
   EXPECT_EQ(state().MbalModelName, "m.mbi");
 }
 
@@ -109,11 +109,11 @@ TEST_F(Settings, TimerRunsFromTheOpeningToItsFirstTick) {
   WithView();
   Initialise();
   view.user = [](Mainform& f) {
-    EXPECT_TRUE(f.Timer6234Enabled);
-    f.Timer6234_Timer();
-    EXPECT_FALSE(f.Timer6234Enabled);
+    EXPECT_TRUE(f.StartupTimerEnabled);
+    f.OnStartupTimer();
+    EXPECT_FALSE(f.StartupTimerEnabled);
     EXPECT_TRUE(f.Visible());
-    f.OK_Click();
+    f.OnOk();
   };
   EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
   EXPECT_EQ(view.shown, 1);
@@ -126,10 +126,9 @@ TEST_F(Settings, BrowseButtonsAskForAFileAndKeepTheTextOnCancelOrFailure) {
     void (Mainform::*click)();
     std::string Mainform::*textBox;
     const char* title;
-  } buttons[] = {
-      {&Mainform::BrowseForModelName_Click, &Mainform::MBALmodelname, "Browse for MBAL model..."},
-      {&Mainform::BrowseForResultFile_Click, &Mainform::MBALResultsSaveFileText,
-       "Browse for MBAL results file..."}};
+  } buttons[] = {{&Mainform::OnBrowseForModel, &Mainform::ModelNameBox, "Browse for MBAL model..."},
+                 {&Mainform::OnBrowseForResultsFile, &Mainform::ResultsFileBox,
+                  "Browse for MBAL results file..."}};
   for (const auto& b : buttons) {
     chooser.requests.clear();
     form().*b.textBox = "before";
@@ -152,27 +151,27 @@ TEST_F(Settings, BrowseButtonsAskForAFileAndKeepTheTextOnCancelOrFailure) {
 
 TEST_F(Settings, CalendarAndDefaultDateStoreAtOnceEvenWhileASimulationRuns) {
   Initialise();
-  state().SimulationRunning = kTrue;
+  state().SimulationRunning = kVariantTrue;
   const struct {
     CalendarDate date;
     const char* text;
   } cases[] = {
       {{2024, 3, 5}, "05 Mar 2024"}, {{1999, 12, 31}, "31 Dec 1999"}, {{987, 1, 9}, "09 Jan 0987"}};
   for (const auto& c : cases) {
-    form().MonthViewForSelectingStartDate_DateClick(c.date);
+    form().OnStartDateChosen(c.date);
     EXPECT_EQ(state().PredictionStartDate, c.text);
-    EXPECT_EQ(form().StartDateOfPrediction, c.text);
+    EXPECT_EQ(form().StartDateLabel, c.text);
   }
-  form().SetStartAsDefault_Click();
+  form().OnDefaultStartDate();
   EXPECT_EQ(state().PredictionStartDate, "Default");
-  EXPECT_EQ(form().StartDateOfPrediction, "Default");
+  EXPECT_EQ(form().StartDateLabel, "Default");
 }
 
 TEST_F(Settings, CalendarDateClosedWithTheCloseBoxStaysStored) {
   WithView();
   Initialise();
   view.user = [](Mainform& f) {
-    f.MonthViewForSelectingStartDate_DateClick({2021, 7, 14});
+    f.OnStartDateChosen({2021, 7, 14});
     f.Close();
   };
   EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
@@ -190,17 +189,17 @@ TEST_F(Settings, RestoreFailingWithError9FailsTheShowCallAndShowsNoDialog) {
   EXPECT_EQ(view.shown, 0);
   EXPECT_FALSE(form().Visible());
   // What was written before the failure stays.
-  EXPECT_EQ(form().MBALmodelname, "m.mbi");
-  EXPECT_EQ(form().vaSpread_maininfosheet.Text(2, 1), "L1");
-  EXPECT_EQ(form().List_LayerToDisplayDataFor.ListCount(), 1);
-  EXPECT_EQ(form().vaSpread_LayerData.Text(1, 2), ".0");
+  EXPECT_EQ(form().ModelNameBox, "m.mbi");
+  EXPECT_EQ(form().MappingGrid.Text(2, 1), "L1");
+  EXPECT_EQ(form().LayerList.ListCount(), 1);
+  EXPECT_EQ(form().LayerHistoryGrid.Text(1, 2), ".0");
 }
 
 TEST_F(Settings, BeforeInitialisationTheDialogOpensEmpty) {
   EXPECT_EQ(link.door.CorvaneShowDialog(), kSuccess);
-  EXPECT_TRUE(form().vaSpread_maininfosheet.Cells().empty());
-  EXPECT_EQ(form().List_LayerToDisplayDataFor.ListCount(), 0);
-  EXPECT_EQ(form().List_TimeToDisplayDataFor.ListCount(), 0);
+  EXPECT_TRUE(form().MappingGrid.Cells().empty());
+  EXPECT_EQ(form().LayerList.ListCount(), 0);
+  EXPECT_EQ(form().TimeList.ListCount(), 0);
   EXPECT_EQ(form().Caption, "Corvane Interface");
 }
 

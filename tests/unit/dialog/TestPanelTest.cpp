@@ -24,17 +24,17 @@ class TestPanel : public DialogTest {
 TEST_F(TestPanel, AddTestDataLoadsTheTestRegistryAndRedrawsTheDialog) {
   AddTimeSteps({30.0});
   state().MbalModelName = "kept.mbi";
-  form().AddTestData_Click();
+  form().OnAddTestData();
 
   EXPECT_EQ(state().NumMbalWells, 5);
   EXPECT_EQ(state().NumMbalLayers, 8);
   EXPECT_EQ(state().NumNetWells, 3);
   EXPECT_EQ(state().NumHostLayers, 5);
-  EXPECT_EQ(form().List_LayerToDisplayDataFor.Items(),
+  EXPECT_EQ(form().LayerList.Items(),
             (Cells{"Prod2 : Complete1", "Prod2 : Complete2", "Prod2 : Complete3",
                    "Prod3 : Complete1", "Prod3 : Complete2"}));
 
-  const Grid& sheet = form().vaSpread_maininfosheet;
+  const Grid& sheet = form().MappingGrid;
   const Cells rows[] = {
       {"Prod2", "Complete1", "VOGEL", "Prod1", "Lay1", "1", "1", "1", "2", "Injector"},
       {"Prod2", "Complete2", "LPI", "Prod1", "Lay2", "1", "2", "1", "2", "Injector"},
@@ -59,31 +59,31 @@ TEST_F(TestPanel, AddTestDataLoadsTheTestRegistryAndRedrawsTheDialog) {
 TEST_F(TestPanel, AddTestDataCutsOffALargerRegistry) {
   for (int i = 1; i <= 7; ++i) AddHostLayer(static_cast<std::int16_t>(i), "W", "Old");
   for (std::int16_t s = 1; s <= 10; ++s) link.Set("ADDMBALLAYERNAME", s, "Old slot");
-  form().TestMappings_Click();
+  form().LoadTestRegistry();
   EXPECT_EQ(state().HostLayerName.Upper(), 8);
   EXPECT_EQ(state().NetWellName.Upper(), 5);
   EXPECT_EQ(state().MbalWellIndex.Upper(), 8);
-  EXPECT_EQ(form().vaSpread_maininfosheet.Text(5, 9), "");
+  EXPECT_EQ(form().MappingGrid.Text(5, 9), "");
 }
 
 TEST_F(TestPanel, TestMappingExchangesSlotsOneAndFourWithoutRedrawing) {
-  form().AddTestData_Click();
-  form().TestMapping_Click();
+  form().OnAddTestData();
+  form().OnTestMapping();
   EXPECT_EQ(state().MbalLayerName[1], "Lay1b");
   EXPECT_EQ(state().MbalWellIndex[1], 2);
   EXPECT_EQ(state().MbalLayerName[4], "Lay1");
   EXPECT_EQ(state().MbalWellIndex[4], 1);
   EXPECT_EQ(state().HostLayerModelIndex[4], 1);
   EXPECT_EQ(state().HostLayerModelIndex[1], 1);
-  EXPECT_EQ(form().vaSpread_maininfosheet.Text(5, 1), "Lay1");
+  EXPECT_EQ(form().MappingGrid.Text(5, 1), "Lay1");
   form().RestoreAllValuesToForm();
-  EXPECT_EQ(form().vaSpread_maininfosheet.Text(5, 1), "Lay1b");
-  EXPECT_EQ(form().vaSpread_maininfosheet.Text(8, 4), "1");
+  EXPECT_EQ(form().MappingGrid.Text(5, 1), "Lay1b");
+  EXPECT_EQ(form().MappingGrid.Text(8, 4), "1");
 }
 
 TEST_F(TestPanel, TestPushMakerStartsAtStepOneAndDropsLaterSteps) {
-  form().AddTestData_Click();
-  form().TestPUSHmaker_Click();
+  form().OnAddTestData();
+  form().OnTestPushLines();
   EXPECT_EQ(state().CurrentTimeStep, 1);
   EXPECT_EQ(state().MaxTimeStep, 1);
   EXPECT_EQ(state().PushLayerNumber, 3);
@@ -91,7 +91,7 @@ TEST_F(TestPanel, TestPushMakerStartsAtStepOneAndDropsLaterSteps) {
 
   AddTimeSteps({10, 20, 30, 40, 50});
   link.Set("CURRENTTIMESTEP", 2);
-  form().TestPUSHmaker_Click();
+  form().OnTestPushLines();
   EXPECT_EQ(state().CurrentTimeStep, 2);
   EXPECT_EQ(state().MaxTimeStep, 2);
   EXPECT_EQ(state().TimeInDays.Upper(), 2);
@@ -103,7 +103,7 @@ TEST_F(TestPanel, TestPushMakerStartsAtStepOneAndDropsLaterSteps) {
 TEST_F(TestPanel, TestPushMakerBeforeInitialisationReportsError9) {
   TestLink fresh(Services());
   Mainform& f = fresh.link.Dialog();
-  f.TestPUSHmaker_Click();
+  f.OnTestPushLines();
   EXPECT_EQ(fresh.state().CurrentTimeStep, 1);
   EXPECT_EQ(fresh.state().PushLayerNumber, 3);
   EXPECT_NE(f.LastHandlerError().find("TestPUSHmaker"), std::string::npos);
@@ -118,7 +118,7 @@ TEST_F(TestPanel, TimeStepPlusOneGrowsTheLastStepOnlyWhenPassingIt) {
   for (const auto& c : cases) {
     link.Set("MAXTIMESTEP", c.max);
     link.Set("CURRENTTIMESTEP", c.current);
-    form().Add1totimestep_Click();
+    form().OnAddOneToTimeStep();
     EXPECT_EQ(state().CurrentTimeStep, c.current_after);
     EXPECT_EQ(state().MaxTimeStep, c.max_after);
     EXPECT_EQ(state().TimeInDays.Upper(), c.max_after);
@@ -128,18 +128,18 @@ TEST_F(TestPanel, TimeStepPlusOneGrowsTheLastStepOnlyWhenPassingIt) {
 
 TEST_F(TestPanel, TimeStepPlusOneAtTheLastSixteenBitStepReportsError6AndChangesNothing) {
   state().CurrentTimeStep = 32767;
-  form().Add1totimestep_Click();
+  form().OnAddOneToTimeStep();
   EXPECT_EQ(state().CurrentTimeStep, 32767);
   EXPECT_EQ(state().MaxTimeStep, 0);
   ExpectReport(0, "Add1totimestep", 6);
 }
 
 TEST_F(TestPanel, CalculateOfftakeSetsTheStepLengthOpensThePushLayerAndStoresTestRates) {
-  form().AddTestData_Click();
+  form().OnAddTestData();
   AddTimeSteps({30, 60});
   state().PushLayerNumber = 3;
   state().TimeInterval = 1.0;
-  form().SUmofftakes_Click();
+  form().OnCalculateOfftake();
   EXPECT_EQ(state().TimeInterval, 30.0);
   EXPECT_TRUE(state().LayerOpenStatus.Get(3, 2));
   EXPECT_EQ(state().LayerOilRate.Get(1, 1), 2000000.0);
@@ -153,10 +153,10 @@ TEST_F(TestPanel, CalculateOfftakeAndGotoNextTimeOutsideTheStepsReportError9) {
     void (Mainform::*click)();
     const char* control;
     std::int16_t current;
-  } cases[] = {{&Mainform::SUmofftakes_Click, "SUmofftakes", 0},
-               {&Mainform::SUmofftakes_Click, "SUmofftakes", 3},
-               {&Mainform::Gotonexttime_Click, "Gotonexttime", 0},
-               {&Mainform::Gotonexttime_Click, "Gotonexttime", 3}};
+  } cases[] = {{&Mainform::OnCalculateOfftake, "SUmofftakes", 0},
+               {&Mainform::OnCalculateOfftake, "SUmofftakes", 3},
+               {&Mainform::OnGoToNextTime, "Gotonexttime", 0},
+               {&Mainform::OnGoToNextTime, "Gotonexttime", 3}};
   link.Set("MAXTIMESTEP", 2);
   for (const auto& c : cases) {
     state().CurrentTimeStep = c.current;
@@ -164,7 +164,7 @@ TEST_F(TestPanel, CalculateOfftakeAndGotoNextTimeOutsideTheStepsReportError9) {
     const int before = state().NumTextStrings;
     (form().*c.click)();
     ExpectReport(before, c.control, 9);
-    if (c.click == &Mainform::SUmofftakes_Click) {
+    if (c.click == &Mainform::OnCalculateOfftake) {
       EXPECT_EQ(state().TimeInterval, 30.0);  // set before the error
     }
   }
@@ -172,7 +172,7 @@ TEST_F(TestPanel, CalculateOfftakeAndGotoNextTimeOutsideTheStepsReportError9) {
 
 TEST_F(TestPanel, GotoNextTimeAdvancesTwoThousandDaysFromThePreviousStep) {
   AddTimeSteps({30, 45});
-  form().Gotonexttime_Click();
+  form().OnGoToNextTime();
   EXPECT_EQ(state().TimeInDays[2], 2030.0);
   EXPECT_EQ(state().TimeInDays[1], 30.0);
   EXPECT_TRUE(Messages().empty());
@@ -180,23 +180,23 @@ TEST_F(TestPanel, GotoNextTimeAdvancesTwoThousandDaysFromThePreviousStep) {
 
 TEST_F(TestPanel, GetMbalWellNamesStoresTheTypedSettingsFirstAndRedrawsAfter) {
   form().RestoreAllValuesToForm();
-  form().MBALmodelname = "typed.mbi";
-  state().SimulationRunning = kFalse;
-  form().GetMBALWellNames_Click();
+  form().ModelNameBox = "typed.mbi";
+  state().SimulationRunning = kVariantFalse;
+  form().OnGetMbalWellNames();
   EXPECT_EQ(state().MbalModelName, "typed.mbi");
-  EXPECT_EQ(form().MBALmodelname, "typed.mbi");
+  EXPECT_EQ(form().ModelNameBox, "typed.mbi");
 
-  state().SimulationRunning = kTrue;
-  form().MBALmodelname = "ignored.mbi";
-  form().GetMBALWellNames_Click();
+  state().SimulationRunning = kVariantTrue;
+  form().ModelNameBox = "ignored.mbi";
+  form().OnGetMbalWellNames();
   EXPECT_EQ(state().MbalModelName, "typed.mbi");
   EXPECT_EQ(form().Caption, "Corvane Interface  : SIMULATION PAUSED...");
 }
 
 TEST_F(TestPanel, DaysBetweenShowsMinusOneForTheDefaultStartDate) {
   state().PredictionStartDate = "Default";
-  form().TestDateBetween_Click();
-  EXPECT_EQ(form().DayBetween, "-1");
+  form().OnTestDateBetween();
+  EXPECT_EQ(form().DayBetweenLabel, "-1");
 }
 
 }  // namespace

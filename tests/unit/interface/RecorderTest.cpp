@@ -166,8 +166,8 @@ TEST(Recorder, NamesWhatAReplayCannotReproduce) {
 class UserAtTheDialog : public DialogView {
  public:
   void RunModal(Mainform& form) override {
-    form.MBALmodelname = "chosen.mbi";
-    form.OK_Click();
+    form.ModelNameBox = "chosen.mbi";
+    form.OnOk();
   }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "io/InputFile.h"
 #include "support/TempDir.h"
@@ -38,6 +39,22 @@ TEST(InputFile, RefusesFoldersAndFilesPastTheLimitAndTakesOneOfExactlyTheLimit) 
     EXPECT_EQ(read.text.has_value(), c.refusal == InputText::Refusal::None) << c.path;
     EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
     EXPECT_EQ(read.text ? read.text->size() : 0, c.size) << c.path;
+  }
+}
+
+TEST(InputFile, DropsALeadingByteOrderMarkOnly) {
+  const std::string bom = "\xEF\xBB\xBF";
+  const struct {
+    std::string text, read;
+  } cases[] = {
+      {bom + "[case]\n", "[case]\n"}, {bom, ""},
+      {bom + bom + "x", bom + "x"},  // only the first is a mark; the second is text
+      {"x" + bom, "x" + bom},        // a mark past the start is text
+      {"\xEF\xBB", "\xEF\xBB"},      // not a whole mark
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    EXPECT_EQ(ReadInputStream(in, "t").text, c.read);
   }
 }
 

@@ -64,11 +64,11 @@ TEST(InitialiseServer, CreationFailureAddsTheFourMessagesAndLeavesNoUsableServer
 TEST(InitialiseServer, ANewObjectReplacesTheOldOneAfterItIsCreated) {
   FakeLink f;
   InitialiseServer(f.link);
-  EXPECT_EQ(f.link.ServerActive, kTrue);
+  EXPECT_EQ(f.link.ServerActive, kVariantTrue);
   EXPECT_EQ(Status(f.link), 0);
   InitialiseServer(f.link);
   EXPECT_EQ(f.server.log, (Strings{"create 1", "create 2", "release 1"}));
-  EXPECT_EQ(f.link.ServerActive, kTrue);
+  EXPECT_EQ(f.link.ServerActive, kVariantTrue);
 
   // A failed creation keeps the reference held before, but the server is no longer usable.
   f.server.refuse = true;
@@ -142,7 +142,7 @@ TEST(Wrappers, ReportOnlyCodesAboveZero) {
     if (c.op == Op::Get) {
       EXPECT_EQ(read, "42");  // the text read stays, also after a failure
     }
-    EXPECT_EQ(f.link.ServerActive, failed ? 0 : kTrue);
+    EXPECT_EQ(f.link.ServerActive, failed ? 0 : kVariantTrue);
     EXPECT_EQ(f.link.AbortLevel, failed ? 1 : 0);
     if (failed) {
       EXPECT_EQ(f.Messages(),
@@ -291,13 +291,13 @@ TEST(InitialiseLink, SetsTheDefaultsAndRecreatesTheServer) {
   AddPushString(f.link, "kept line");
   f.link.NumHostLayers = 3;
   f.link.AbortLevel = 4;
-  f.link.SimulationRunning = kTrue;
+  f.link.SimulationRunning = kVariantTrue;
   f.link.CurrentWell = 2;
   f.link.PredictionStartDate = "01 Jan 2001";
   f.link.MbalModelHandle = 6;
   InitialiseLink(f.link, f.dialog);
   EXPECT_EQ(f.server.log, (Strings{"create 1", "release 1", "create 2"}));
-  EXPECT_EQ(f.link.ServerActive, kTrue);
+  EXPECT_EQ(f.link.ServerActive, kVariantTrue);
   EXPECT_EQ(f.link.TimeInterval, 30.0);
   EXPECT_EQ(f.link.UnitSystem, 1);
   EXPECT_EQ(f.link.MaxLayers, 1024);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "core/DialogPort.h"
+#include "core/DialogUpdates.h"
 #include "core/RuntimeError.h"
 #include "core/Text.h"
-#include "corvane-host/FailAtCall.h"
+#include "corvane-host/shared/FailAtCall.h"
 #include "platform/Platform.h"
 #include "state/LinkState.h"
 
@@ -179,7 +179,7 @@ class FakeMessageBox : public MessageBox {
   std::vector<std::string> shown;
 };
 
-class FakeDialog : public DialogPort {
+class FakeDialog : public DialogUpdates {
  public:
   void SetDisplaySelection(std::int16_t layer, std::int16_t time) override {
     if (failSelection) Raise(kErrorSubscriptOutOfRange);

@@ -142,7 +142,7 @@ TEST(InitialiseModel, RecoversFromTheFailedStateWithANewServer) {
   EXPECT_EQ(f.server.log[0], "create 2");
   EXPECT_EQ(f.server.log[1], "release 1");
   EXPECT_EQ(f.server.Traffic().size(), kFullSequence.size());
-  EXPECT_EQ(f.link.ServerActive, kTrue);
+  EXPECT_EQ(f.link.ServerActive, kVariantTrue);
 }
 
 TEST(InitialiseModel, ModelNamesAreSentUnchangedButNeverWithAQuote) {

@@ -79,7 +79,7 @@ TEST(Stepping, ResultsFileCommands) {
     }
     EXPECT_EQ(f.server.Traffic(), c.sent);
     EXPECT_EQ(f.link.NumTextStrings, c.messages);
-    EXPECT_EQ(f.link.ServerActive, c.messages ? 0 : kTrue);
+    EXPECT_EQ(f.link.ServerActive, c.messages ? 0 : kVariantTrue);
     EXPECT_EQ(f.link.AbortLevel, c.messages ? 1 : 0);
     if (c.messages) {
       EXPECT_EQ(f.link.TextStrings[1],
@@ -100,15 +100,17 @@ TEST(Stepping, ASaveOfResultsLostWithTheirServerSaysSoAndSavesNothing) {
   const struct {
     const char* name;
     bool lostInFirstStep;  // server 1 dies in its first step, before it took any
+    bool lost;             // it is gone, rather than failing a call with a code
     Then then;
-    bool saved;  // else the message, and no save sent
+    int saves;  // else the message, and no save sent
   } cases[] = {
-      {"the lost server itself, SIMULATIONFINISHED again", false, Then::Nothing, false},
-      {"a new server that ran nothing", false, Then::Replace, false},
-      {"a new server that ran the prediction again", false, Then::ReplaceAndRerun, true},
-      {"a new server that went on from step 2", false, Then::ReplaceAndGoOn, false},
-      {"a new session", false, Then::NewSession, true},
-      {"a server lost before it took a step, replaced", true, Then::Replace, true},
+      {"the lost server itself, SIMULATIONFINISHED again", false, true, Then::Nothing, 0},
+      {"a new server that ran nothing", false, true, Then::Replace, 0},
+      {"a failed server replaced by one that ran nothing", false, false, Then::Replace, 0},
+      {"a new server that ran the prediction again", false, true, Then::ReplaceAndRerun, 2},
+      {"a new server that went on from step 2", false, true, Then::ReplaceAndGoOn, 0},
+      {"a new session", false, true, Then::NewSession, 2},
+      {"a server lost before it took a step, replaced", true, true, Then::Replace, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,8 +124,13 @@ TEST(Stepping, ASaveOfResultsLostWithTheirServerSaysSoAndSavesNothing) {
       f.link.CurrentTimeStep = t;
       SetGoToNextTimeStep(f.link, num, value);
     };
-    // Server 1 answers the two steps (6 calls each with their error queries), then dies.
-    f.server.failure = testing::ServerScript::Failure{1, c.lostInFirstStep ? 0 : 10, 5, true};
+    // Server 1 answers the two steps (6 calls each with their error queries), then dies or
+    // fails the save.
+    if (c.lost) {
+      f.server.failure = testing::ServerScript::Failure{1, c.lostInFirstStep ? 0 : 10, 5, true};
+    } else {
+      f.server.commands["MBAL.RL.SAVEFILE(\"out.mbr\")"] = {3};  // a failure code
+    }
     ErrorOf([&] {
       step(1);
       step(2);
@@ -145,9 +152,9 @@ TEST(Stepping, ASaveOfResultsLostWithTheirServerSaysSoAndSavesNothing) {
     for (const std::string& call : f.server.Traffic()) {
       if (call == saves[0]) sent.push_back(call);
     }
-    EXPECT_EQ(sent.size(), c.saved ? 2U : 0U);
-    EXPECT_EQ(f.link.NumTextStrings - before, c.saved ? 0 : 2);
-    if (!c.saved) {
+    EXPECT_EQ(sent.size(), static_cast<std::size_t>(c.saves));
+    EXPECT_EQ(f.link.NumTextStrings - before, c.saves != 0 ? 0 : 2);
+    if (c.saves == 0) {
       EXPECT_EQ(f.link.TextStrings[f.link.NumTextStrings], kLost);
     }
   }

@@ -347,7 +347,14 @@ TEST(BlackOilTank, BadTablesAndKeysAreNamedByFileAndLine) {
        "t.mbi:8: bad PVT table: t.csv:2: bo_rb_stb = -1.2 is not physically possible"},
       {"missing column", "",
        "pressure_psia,rs_scf_stb,bo_rb_stb,bg_rb_scf,oil_viscosity_cp\n1000,300,1.2,0.0028,1\n",
-       "t.mbi:8: bad PVT table: t.csv:1: the header must be pressure_psia,"},
+       "t.mbi:8: bad PVT table: t.csv:1: the header must be " +
+           header.substr(0, header.size() - 1) + "; column 6 \"gas_viscosity_cp\" is missing"},
+      {"extra column", "", header.substr(0, header.size() - 1) + ", rs2\n",
+       "t.mbi:8: bad PVT table: t.csv:1: the header must be " +
+           header.substr(0, header.size() - 1) + "; column 7 \"rs2\" is one too many"},
+      {"misspelt column", "", "Pressure_PSIA , rs_scf_stb,bo,bg_rb_scf,oil_viscosity_cp,x\n",
+       "t.mbi:8: bad PVT table: t.csv:1: the header must be " +
+           header.substr(0, header.size() - 1) + "; column 3 is \"bo\", not \"bo_rb_stb\""},
       {"short row", "", header + "1000,300,1.2,0.0028,1\n2000,500,1.3,0.0012,0.8,0.018\n",
        "t.mbi:8: bad PVT table: t.csv:2: a row has 6 numbers"},
       {"not a number", "", header + "1000,300,1.2,0.0028,1,x\n2000,500,1.3,0.0012,0.8,0.018\n",

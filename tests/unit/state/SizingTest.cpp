@@ -22,7 +22,7 @@ TEST(Initialisation, SetsTheDefaultsAndEmptiesTheRegistry) {
   EXPECT_EQ(link.Str("ZORLAYERNAME", 1), "");
   EXPECT_EQ(link.GetNum("ABORTLEVEL").num, 0);
   EXPECT_EQ(state.UnitSystem, 1);
-  EXPECT_EQ(state.SimulationRunning, kFalse);
+  EXPECT_EQ(state.SimulationRunning, kVariantFalse);
   EXPECT_EQ(state.TimeInterval, 30.0);
   EXPECT_EQ(state.MaxLayers, 1024);
   EXPECT_EQ(link.Str("MBALMODELNAME"), "sample.mbi");
@@ -70,9 +70,9 @@ TEST(ScalarSettings, StoreAndReturnWhatTheyAreGiven) {
   link.Set("UNITSENG");
   EXPECT_EQ(link.state().UnitSystem, 1);
   link.Set("SIMRUNNING");
-  EXPECT_EQ(link.state().SimulationRunning, kTrue);
+  EXPECT_EQ(link.state().SimulationRunning, kVariantTrue);
   link.Set("SIMFINISHED");
-  EXPECT_EQ(link.state().SimulationRunning, kFalse);
+  EXPECT_EQ(link.state().SimulationRunning, kVariantFalse);
   const auto abort = link.GetNum("ABORTLEVEL", 0, 7.5);
   EXPECT_EQ(abort.datum, 7.5);
   for (const char* name : {"MBALMODELNAME", "MBALRESULTSFILENAME", "PREDICTIONSTARTDATE"}) {

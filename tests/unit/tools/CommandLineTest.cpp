@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "corvane-host/CommandLine.h"
+#include "corvane-host/shared/CommandLine.h"
 
 namespace corvane::host {
 namespace {

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "corvane-host/HostMain.h"
-#include "corvane-host/TextFormat.h"
+#include "corvane-host/cli/HostMain.h"
+#include "corvane-host/shared/TextFormat.h"
 #include "support/TempDir.h"
 
 namespace corvane::host {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "corvane-host/HostMain.h"
-#include "corvane-host/Replay.h"
+#include "corvane-host/cli/HostMain.h"
+#include "corvane-host/replay/Replay.h"
 #include "support/TempDir.h"
 
 namespace corvane::host {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "corvane-host/LayerRates.h"
+#include "corvane-host/run/LayerRates.h"
 
 namespace corvane::host {
 namespace {

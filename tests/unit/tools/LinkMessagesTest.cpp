@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "corvane-host/LinkMessages.h"
+#include "corvane-host/run/LinkMessages.h"
 
 namespace corvane::host {
 namespace {

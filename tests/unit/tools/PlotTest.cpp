@@ -3,7 +3,7 @@
 #include <regex>
 #include <sstream>
 
-#include "corvane-host/Plot.h"
+#include "corvane-host/run/Plot.h"
 
 namespace corvane::host {
 namespace {

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "corvane-host/RecordingFiles.h"
-#include "corvane-host/Replay.h"
-#include "corvane-host/ServerChoice.h"
+#include "corvane-host/replay/Replay.h"
+#include "corvane-host/shared/ServerChoice.h"
 #include "support/TempDir.h"
 #include "support/TestLink.h"
 

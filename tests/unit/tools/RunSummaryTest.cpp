@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "corvane-host/RunSummary.h"
-#include "corvane-host/ScriptedServer.h"
+#include "corvane-host/run/RunSummary.h"
+#include "corvane-host/shared/ScriptedServer.h"
 
 namespace corvane::host {
 namespace {

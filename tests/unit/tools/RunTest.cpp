@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "corvane-host/CaseFile.h"
-#include "corvane-host/FailAtCall.h"
-#include "corvane-host/PushBlock.h"
-#include "corvane-host/Run.h"
+#include "corvane-host/run/CaseFile.h"
+#include "corvane-host/run/PushBlock.h"
+#include "corvane-host/run/Run.h"
+#include "corvane-host/shared/FailAtCall.h"
 #include "support/TempDir.h"
 
 namespace corvane::host {

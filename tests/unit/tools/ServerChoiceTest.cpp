@@ -4,8 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "corvane-host/ScriptedServer.h"
-#include "corvane-host/ServerChoice.h"
+#include "corvane-host/shared/ScriptedServer.h"
+#include "corvane-host/shared/ServerChoice.h"
 
 namespace corvane::host {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "core/Text.h"
-#include "corvane-host/SessionScript.h"
-#include "corvane-host/TextFormat.h"
+#include "corvane-host/replay/SessionScript.h"
+#include "corvane-host/shared/TextFormat.h"
 
 namespace corvane::host {
 namespace {

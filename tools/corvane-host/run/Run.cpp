@@ -1,0 +1,90 @@
+#include "corvane-host/run/Run.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "core/Text.h"
+#include "corvane-host/run/CaseFile.h"
+#include "corvane-host/run/ModelFacts.h"
+#include "corvane-host/run/Prediction.h"
+#include "corvane-host/run/RunSummary.h"
+#include "corvane-host/shared/CommandLine.h"
+#include "corvane-host/shared/ServerChoice.h"
+#include "corvane-host/shared/TextFormat.h"
+
+namespace corvane::host {
+
+int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std::ostream& out,
+            std::ostream& err) {
+  const std::optional<CommandLine> options = ReadCommandLine(args, kRunCommand, err);
+  if (!options) return 1;
+  if (options->help) {
+    out << CommandHelp(kRunCommand);
+    return 0;
+  }
+  const io::InputText file = ReadInput(options->input);
+  if (!file.text) {
+    err << ErrorLine(file.error);
+    return 1;
+  }
+  const CaseOutcome parsed = ParseCase(*file.text, options->input);
+  if (!parsed.value) {
+    err << ErrorLine(parsed.error);
+    return 2;
+  }
+  const Case& c = *parsed.value;
+  const ModelPathOutcome model = FindModel(c, options->input);
+  if (!model.path) {
+    err << ErrorLine(model.error);
+    return 2;
+  }
+  // The simulated server reads the model only when the prediction initialises it: read it
+  // first, so that what is wrong in it, or in the case against it, is said before anything runs.
+  ModelFacts facts;
+  if (options->server.kind == ServerOptions::Kind::Sim) {
+    facts = ReadModelFacts(c, options->input, *model.path);
+    if (facts.error) {
+      err << ErrorLine(*facts.error);
+      return 2;
+    }
+    for (const std::string& warning : facts.warnings) err << ErrorLine(warning);
+  }
+  namespace fs = std::filesystem;
+  const fs::path casePath(options->input);
+  const std::string stem = casePath.stem().string();
+
+  if (!options->record.empty()) RecordInto(options->record);
+  auto stats = std::make_shared<ServerStats>();
+  // A server script or a COM server that cannot be had ends the command in HostMain.
+  const std::unique_ptr<LinkDoor> door =
+      makeDoor(CountingFactory(MakeServerFactory(options->server, out), stats));
+
+  PredictionFiles files;
+  files.model = *model.path;
+  // Outputs that neither the command line nor the case file names go to out/ (which
+  // .gitignore covers), not loose into the folder the tool runs in.
+  const fs::path outputFolder = "out";
+  bool defaulted = false;
+  const auto output = [&](const std::string& option, const std::string& key, const char* ext) {
+    if (!option.empty()) return option;
+    if (!key.empty()) return key;
+    defaulted = true;
+    return (outputFolder / (stem + ext)).string();
+  };
+  files.results = output(options->results, c.results, ".mbr");
+  files.plot = output(options->plot, c.plot, ".svg");
+  // Another run may make the folder at the same moment: only a folder still missing afterwards
+  // is an error.
+  std::error_code ec;
+  if (defaulted && (fs::create_directory(outputFolder, ec), !fs::is_directory(outputFolder))) {
+    err << ErrorLine(outputFolder.string() + ": cannot create the output folder (" + ec.message() +
+                     ")");
+    return 1;
+  }
+  files.caseName = stem;
+  out << "Case " << TerminalText(options->input) << ": model " << TerminalText(files.model) << ", "
+      << c.steps << " steps of " << c.stepDays << " days from " << c.startDate << ".\n";
+  return PlayPrediction(c, files, facts, *options, *door, *stats, out, err);
+}
+
+}  // namespace corvane::host
