@@ -44,10 +44,10 @@
 #include "platform/Settings.h"
 #include "tests/windows/Checks.h"
 #include "win/link/ComOpenServer.h"
+#include "win/link/TimedServer.h"
 #include "win/shell/ComHandles.h"
 #include "win/shell/ComModule.h"
 #include "win/shell/ComStrings.h"
-#include "win/link/TimedServer.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <oleauto.h>
 
 #include "core/RuntimeError.h"
+#include "win/link/TimedServer.h"
 #include "win/shell/ComHandles.h"
 #include "win/shell/ComStrings.h"
-#include "win/link/TimedServer.h"
 
 namespace corvane::win {
 
