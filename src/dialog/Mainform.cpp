@@ -1,6 +1,8 @@
 #include "dialog/Mainform.h"
 
 #include <exception>
+#include <new>
+#include <string>
 #include <utility>
 
 #include "core/RuntimeError.h"
@@ -120,11 +122,27 @@ void Mainform::StoreAllValuesFromForm() {
   link_.PredictionStartDate = StartDateLabel;
 }
 
+namespace {
+constexpr const char* kDialogNotShown = "ERROR : The Corvane dialog cannot be shown: ";
+}  // namespace
+
 void Mainform::ShowModal() {
   RestoreAllValuesToForm();
   StartupTimerEnabled = true;
   visible_ = true;
-  if (DialogView* view = link_.platform.dialogView) view->RunModal(*this);
+  if (DialogView* view = link_.platform.dialogView) {
+    try {
+      view->RunModal(*this);
+    } catch (const RuntimeError&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& failure) {
+      // The view could not be shown (no desktop, for one): the host is told why.
+      AddTextString(link_, std::string(kDialogNotShown) + failure.what() + ".", "ERROR");
+      Raise(kErrorInternal);
+    }
+  }
   if (visible_) Close();
 }
 

@@ -1322,8 +1322,9 @@ std::string ErrorDescription() {
 // Error 7 wherever an allocation fails, in the link or in the COM shell around it, early-bound and
 // through Invoke, with the address space nearly used up; the link answers the next call. The
 // calls that fail: a text argument larger than the space left (the shell's copy of it fails), and
-// a dialog whose mapping sheet needs 800 MB (one 200 KB MBAL well name in slot 0 and 4000 MBAL
-// layer slots: the link's fill fails), then that dialog's rendering (the shell's).
+// a dialog whose mapping sheet needs more than the head room (one 200 KB MBAL well name in slot
+// 0, shown capped in each of 32766 MBAL layer slots: the link's fill fails), then that dialog's
+// rendering (the shell's).
 void CheckOutOfMemory() {
   if (sizeof(void*) == 8) {
     // Reserving a 64-bit address space (128 TB) costs Wine a byte for each of its pages, 32 GB,
@@ -1351,7 +1352,7 @@ void CheckOutOfMemory() {
   double number = 0;
   BSTR id = SysAllocString(L"INITIALISECORVANE");
   link->CorvaneSetPropertyNum(&num, &id, &idNum, &number);
-  num = 4000;
+  num = 32766;
   SysReAllocString(&id, L"ADDMBALLAYERNAME");
   BSTR text = SysAllocString(L"L");
   HRESULT hr = link->CorvaneSetPropertyString(&num, &id, &idNum, &text);
@@ -1361,7 +1362,7 @@ void CheckOutOfMemory() {
   text = SysAllocStringLen(nullptr, 200000);
   std::fill(text, text + 200000, L'W');
   if (SUCCEEDED(hr)) hr = link->CorvaneSetPropertyString(&num, &id, &idNum, &text);
-  CheckHr(hr, S_OK, "out of memory: 4000 MBAL layer slots and a 200 KB well name");
+  CheckHr(hr, S_OK, "out of memory: 32766 MBAL layer slots and a 200 KB well name");
   // An ASCII text is copied to one UTF-8 buffer of its length: twice the head room cannot fit.
   const UINT hugeLength = static_cast<UINT>(2 * kHeadRoom);
   BSTR huge = SysAllocStringLen(nullptr, hugeLength);
@@ -1374,7 +1375,7 @@ void CheckOutOfMemory() {
     double slots = 0;
     BSTR name = SysAllocString(L"TOTALNUMOFMBALLAYERS");
     HRESULT got = link->CorvaneGetPropertyNum(&n, &name, &i, &slots);
-    Check(got == S_OK && slots == 4000, "out of memory: the next call answers " + when,
+    Check(got == S_OK && slots == 32766, "out of memory: the next call answers " + when,
           Hex(got) + " " + std::to_string(slots));
     VARIANT args[4];
     for (VARIANT& v : args) VariantInit(&v);
@@ -1386,7 +1387,7 @@ void CheckOutOfMemory() {
     DISPPARAMS params{args, nullptr, 4, 0};
     got = late->Invoke(DISPID_CorvaneGetPropertyNum, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
                        &params, nullptr, nullptr, nullptr);
-    Check(got == S_OK && slots == 4000, "out of memory: the next Invoke answers " + when,
+    Check(got == S_OK && slots == 32766, "out of memory: the next Invoke answers " + when,
           Hex(got) + " " + std::to_string(slots));
     SysFreeString(name);
   };

@@ -258,6 +258,19 @@ else
   fail "per-user unregistration removes exactly what was written" \
     "diff $logs/user-before $logs/user-after; diff $logs/machine-before $logs/machine-after"
 fi
+# The containers the registration created under the user's classes (CLSID, Interface, TypeLib)
+# go with their last entry; the user's classes key itself is the system's.
+user_keys() { grep '^\[' "$1" | grep -vx '\[HKEY_CURRENT_USER\\Software\\Classes\]' || true; }
+if [ "$(user_keys "$logs/user-before.reg")" = "$(user_keys "$logs/user-after.reg")" ]; then
+  pass "per-user unregistration removes the empty containers it created"
+else
+  fail "per-user unregistration removes the empty containers it created" \
+    "$(user_keys "$logs/user-after.reg" | tr '\n' ' ')"
+fi
+# Removing what is not there is no failure.
+regsvr "regsvr32 /u /n /i:user Corvane.dll, not registered" /u /n /i:user "$(winpath "$bin/Corvane.dll")"
+regsvr "regsvr32 /u /n /i:user,openserver CorvaneSim.dll, not registered" /u /n /i:user,openserver \
+  "$(winpath "$bin/CorvaneSim.dll")"
 
 regsvr "regsvr32 Corvane.dll" "$(winpath "$bin/Corvane.dll")"
 regsvr "regsvr32 CorvaneSim.dll" "$(winpath "$bin/CorvaneSim.dll")"
@@ -674,6 +687,8 @@ echo "Out of process: $(($(date +%s) - oop_started)) s"
 regsvr "regsvr32 /u CorvaneSim.dll" /u "$(winpath "$bin/CorvaneSim.dll")"
 regsvr "regsvr32 /u Corvane.dll" /u "$(winpath "$bin/Corvane.dll")"
 checks com-unregistered unregistered
+regsvr "regsvr32 /u Corvane.dll, not registered" /u "$(winpath "$bin/Corvane.dll")"
+regsvr "regsvr32 /u CorvaneSim.dll, not registered" /u "$(winpath "$bin/CorvaneSim.dll")"
 
 echo "Wine lane: $(($(date +%s) - started)) s; logs in $logs"
 echo "$passed passed, $failed failed"

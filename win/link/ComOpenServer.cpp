@@ -192,12 +192,12 @@ std::unique_ptr<OpenServer> ComOpenServerFactory::Create(const std::string& prog
   const std::wstring name = WideFromUtf8(progId);
   if (FAILED(CLSIDFromProgID(name.c_str(), &clsid))) return nullptr;
   // In process first, as COM would choose: such a server runs on the caller's thread, where no
-  // call to it can be given up.
+  // call to it can be given up. A class that has an in-process server but refuses is refused.
   ComPtr<IDispatch> server;
-  if (SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                 server.PutVoid()))) {
-    return ComOpenServerOf(std::move(server));
-  }
+  const HRESULT inProcess =
+      CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, server.PutVoid());
+  if (SUCCEEDED(inProcess)) return ComOpenServerOf(std::move(server));
+  if (inProcess != REGDB_E_CLASSNOTREG) return nullptr;
   // Else in a process of its own on this machine (the reservoir server is never a remote one),
   // its calls limited in time unless the settings say otherwise.
   const auto createLocal = [clsid]() -> std::unique_ptr<OpenServer> {

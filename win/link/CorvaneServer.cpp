@@ -397,6 +397,9 @@ extern "C" HRESULT STDAPICALLTYPE DllInstall(BOOL install, LPCWSTR options) {
   return GuardedRegistration([&] {
     RegistryScope scope{};
     if (!ParseInstallOptions(options, scope)) return E_INVALIDARG;
-    return install ? Register(scope) : Unregister(scope);
+    if (install) return Register(scope);
+    const HRESULT hr = Unregister(scope);
+    RemoveEmptyContainers(ClassesRoot(scope));
+    return hr;
   });
 }

@@ -147,6 +147,7 @@ class ClassesRoot {
 
   // Null when the user's key could not be opened.
   HKEY Get() const { return key_; }
+  RegistryScope Scope() const { return scope_; }
 
  private:
   RegistryScope scope_;
@@ -205,6 +206,10 @@ bool ClassOfProgId(HKEY root, const std::wstring& progId, CLSID& clsid);
 HRESULT WriteProgId(const ClassesRoot& root, const std::wstring& progId,
                     const std::wstring& description, REFCLSID clsid);
 HRESULT DeleteKeyTree(HKEY root, const std::wstring& key);
+// Removes the user's class containers (CLSID, Interface and TypeLib under the user's classes)
+// that hold nothing: a per-user registration creates them, and its unregistration, taking the
+// last entry, leaves them empty. A machine-wide root is left as it is.
+void RemoveEmptyContainers(const ClassesRoot& root);
 
 // The type library embedded in a module, registered for a scope (its own bitness's entry:
 // win32 or win64) and removed again. While the other bitness's entry remains, its interfaces'
@@ -212,6 +217,7 @@ HRESULT DeleteKeyTree(HKEY root, const std::wstring& key);
 // unregistration took them too: removing one bitness leaves the other's calls between
 // apartments working.
 HRESULT RegisterTypeLibrary(RegistryScope scope, const std::wstring& modulePath);
+// A library that is not registered in the scope is no failure: there is nothing to remove.
 HRESULT UnregisterTypeLibrary(RegistryScope scope, const std::wstring& modulePath);
 
 }  // namespace corvane::win
