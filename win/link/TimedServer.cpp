@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "core/RuntimeError.h"
+
 namespace corvane::win {
 
 namespace {
@@ -117,13 +119,19 @@ class TimedServer final : public OpenServer {
   TimedServer(const TimedServer&) = delete;
   TimedServer& operator=(const TimedServer&) = delete;
 
-  // Runs the job on the server's thread; a job not done within the limit is given up.
+  // Runs the job on the server's thread; a job not done within the limit is given up. A call
+  // made while another waits (from a message the wait dispatched) cannot reach the busy thread:
+  // it is refused.
   void Run(Job job) {
     if (givenUp_) throw ServerLost(RPC_E_TIMEOUT);
+    if (waiting_) throw RuntimeError::FromServer(RPC_E_CALL_REJECTED);
     channel_->job = std::move(job);
     channel_->failure = nullptr;
     SetEvent(channel_->ready);
-    if (!WaitFor(channel_->done, limit_)) {
+    waiting_ = true;
+    const bool done = WaitFor(channel_->done, limit_);
+    waiting_ = false;
+    if (!done) {
       givenUp_ = true;
       if (const CancelCall cancel = CallCanceller()) cancel(threadId_, 0);
       throw ServerLost(RPC_E_TIMEOUT);
@@ -168,6 +176,7 @@ class TimedServer final : public OpenServer {
   DWORD threadId_;
   std::chrono::milliseconds limit_;
   bool givenUp_ = false;
+  bool waiting_ = false;
 };
 
 }  // namespace
