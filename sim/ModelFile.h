@@ -46,10 +46,18 @@ struct TankDefinition {
   double waterViscosity = 0.5;         // cp
   // Gas tanks.
   double dewPoint = 0;  // psia; 0 = none given
+  // Condensate tanks (gas tanks that describe their condensate), 0 for dry gas: the gas
+  // equivalent of a stock-tank barrel of condensate, scf/stb, and the gravity of the well
+  // stream (the separator gas recombined with its condensate), air = 1.
+  double condensateGasEquivalent = 0;
+  double wellStreamGravity = 0;
   // Both.
   double gasGravity = 0.65;  // of the tank gas, or of the gas injected into an oil tank
   double bw = 1;             // water formation volume factor, rb/stb
   AquiferDefinition aquifer;
+
+  // The gravity the tank's z is taken at: the well stream's of a condensate tank.
+  double ZGasGravity() const { return wellStreamGravity > 0 ? wellStreamGravity : gasGravity; }
 };
 
 // The codes the server answers for a well's type.

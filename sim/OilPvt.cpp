@@ -25,6 +25,11 @@ double StandingBo(double rs, double api, double gasGravity, double temperatureF)
          0.00012 * std::pow(rs * std::sqrt(gasGravity / oilGravity) + 1.25 * temperatureF, 1.2);
 }
 
+double StandingBoPerRs(double rs, double api, double gasGravity, double temperatureF) {
+  const double ratio = std::sqrt(gasGravity / (141.5 / (131.5 + api)));
+  return 0.00012 * 1.2 * std::pow(rs * ratio + 1.25 * temperatureF, 0.2) * ratio;
+}
+
 double BeggsRobinsonDeadOilViscosity(double api, double temperatureF) {
   const double y = std::pow(10.0, 3.0324 - 0.02023 * api);
   return std::pow(10.0, y * std::pow(temperatureF, -1.163)) - 1;
@@ -42,10 +47,8 @@ double LeeGonzalezEakinViscosity(double p, double temperatureF, double gasGravit
 }
 
 double LeeGonzalezEakinViscosityOfZ(double p, double temperatureF, double gasGravity, double z) {
-  constexpr double kGasConstant = 10.7316;  // psia ft3 / (lb-mol deg R)
-  constexpr double kWaterDensity = 62.428;  // lb/ft3 in 1 g/cm3
   const double t = temperatureF + 459.67;
-  const double m = 28.97 * gasGravity;
+  const double m = kAirMolarMass * gasGravity;
   const double density = p * m / (z * kGasConstant * t) / kWaterDensity;
   const double k = (9.4 + 0.02 * m) * std::pow(t, 1.5) / (209 + 19 * m + t);
   const double x = 3.5 + 986 / t + 0.01 * m;
@@ -97,6 +100,19 @@ OilProperties OilPvt::Correlated(double p) const {
   o.bg = GasFvfOfZ(p, in.temperature, z);
   o.gasViscosity = LeeGonzalezEakinViscosityOfZ(p, in.temperature, in.gasGravity, z);
   return o;
+}
+
+const char* OilPvt::CorrelationShapeFault() const {
+  if (!rows_.empty()) return nullptr;
+  if (vasquezBeggsA_ <= 0) return "Bo does not fall as the pressure rises above the bubble point";
+  // Below the bubble point Standing's dBo/dRs rises with the pressure and Bg falls, so Bo rises
+  // by less than Bg times Rs everywhere there when it does at the bubble point.
+  const OilCorrelationInputs& in = inputs_;
+  const double boPerRs = StandingBoPerRs(rsb_, in.api, in.gasGravity, in.temperature);
+  if (boPerRs >= At(in.bubblePoint).bg) {
+    return "Bo rises by more than Bg times Rs as the pressure rises below the bubble point";
+  }
+  return nullptr;
 }
 
 OilProperties OilPvt::At(double p) const {

@@ -46,6 +46,10 @@ class OilPvt {
   // The highest pressure at or below initialPressure where the oil holds no more gas than at
   // initialPressure (a table's bubble point as seen from that tank).
   double BubblePointBelow(double initialPressure) const;
+  // The correlations: nullptr when the oil has the shapes that give a tank's balance one root
+  // (Bo falls above the bubble point, and below it rises by less than Bg times Rs), else what
+  // it lacks. A table's shapes are checked by its reader.
+  const char* CorrelationShapeFault() const;
   // "the PVT table" or "the PVT correlations", for error texts.
   const char* Source() const { return rows_.empty() ? "the PVT correlations" : "the PVT table"; }
 
@@ -68,8 +72,9 @@ double StandingRs(double p, double api, double gasGravity, double temperatureF);
 // Standing (1947): the bubble point (psia) of an oil holding rs (scf/stb); the exact inverse of
 // StandingRs.
 double StandingBubblePoint(double rs, double api, double gasGravity, double temperatureF);
-// Standing (1947): Bo (rb/stb) of a saturated oil holding rs.
+// Standing (1947): Bo (rb/stb) of a saturated oil holding rs, and its rise per scf/stb of rs.
 double StandingBo(double rs, double api, double gasGravity, double temperatureF);
+double StandingBoPerRs(double rs, double api, double gasGravity, double temperatureF);
 // Beggs and Robinson (1975): viscosity (cp) of the gas-free oil and of the oil holding rs.
 double BeggsRobinsonDeadOilViscosity(double api, double temperatureF);
 double BeggsRobinsonLiveOilViscosity(double deadOilViscosity, double rs);

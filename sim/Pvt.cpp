@@ -66,4 +66,42 @@ double GasFvfOfZ(double pressure, double temperatureF, double z) {
          kCubicFeetPerBarrel;
 }
 
+namespace {
+
+double OilSpecificGravity(double api) {
+  return 141.5 / (131.5 + api);
+}
+
+// scf of gas per lb-mol at standard conditions.
+double StandardMolarVolume() {
+  return kGasConstant * kStandardTemperatureR / kStandardPressure;
+}
+
+// lb of a stock-tank barrel of liquid of specific gravity 1.
+double WaterMassPerBarrel() {
+  return kWaterDensity * kCubicFeetPerBarrel;
+}
+
+}  // namespace
+
+double CondensateMolarMass(double api) {
+  return 5954 / (api - 8.811);
+}
+
+double CondensateGasEquivalent(double api) {
+  return WaterMassPerBarrel() * OilSpecificGravity(api) / CondensateMolarMass(api) *
+         StandardMolarVolume();
+}
+
+double WellStreamGravity(double gasGravity, double cgr, double api) {
+  if (cgr <= 0) return gasGravity;
+  // Per stock-tank barrel: R scf of gas of gravity gasGravity and one barrel of condensate.
+  const double r = 1e6 / cgr;
+  const double gasMoles = r / StandardMolarVolume();
+  const double condensateMass = WaterMassPerBarrel() * OilSpecificGravity(api);
+  const double mass = gasMoles * kAirMolarMass * gasGravity + condensateMass;
+  const double moles = gasMoles + condensateMass / CondensateMolarMass(api);
+  return mass / moles / kAirMolarMass;
+}
+
 }  // namespace corvane::sim

@@ -36,9 +36,9 @@ constexpr double kMaxTankPressure = 30000;
 Tank::Tank(const TankDefinition& definition)
     : definition_(definition),
       aquifer_(definition.aquifer, definition.initialPressure),
-      bgi_(definition.pvt
-               ? definition.pvt->At(definition.initialPressure).bg
-               : GasFvf(definition.initialPressure, definition.temperature, definition.gasGravity)),
+      bgi_(definition.pvt ? definition.pvt->At(definition.initialPressure).bg
+                          : GasFvf(definition.initialPressure, definition.temperature,
+                                   definition.ZGasGravity())),
       pressure_(definition.initialPressure),
       pressureAtStep_(definition.initialPressure) {
   // Worked out as at any later state, so that a layer's productivity starts at exactly 1.
@@ -55,6 +55,28 @@ double Tank::RecoveryFactor() const {
 
 std::string Tank::Named() const {
   return "tank \"" + definition_.name + "\"";
+}
+
+double Tank::GasWithdrawn(const Cumulatives& cum) const {
+  return cum.gas + definition_.condensateGasEquivalent * cum.oil;
+}
+
+double Tank::FreeGas(double p, const Cumulatives& cum) const {
+  const TankDefinition& d = definition_;
+  return d.gasCapRatio * d.inPlace * d.boi / bgi_ + d.inPlace * d.rsi -
+         (d.inPlace - cum.oil) * d.pvt->At(p).rs - cum.gas + cum.gasInjected;
+}
+
+Tank::OilZoneVolumes Tank::OilZone(double p, double influx, const Cumulatives& cum) const {
+  const TankDefinition& d = definition_;
+  const double drop = d.initialPressure - p;
+  const double initialPore = d.inPlace * d.boi / (1 - d.swi);
+  OilZoneVolumes v;
+  v.pore = initialPore * (1 - d.cf * drop);
+  v.oil = (d.inPlace - cum.oil) * d.pvt->At(p).bo;
+  v.connateWater = d.swi * initialPore * (1 + d.cw * drop);
+  v.water = v.connateWater + influx + (cum.waterInjected - cum.water) * d.bw;
+  return v;
 }
 
 double Tank::Residual(double p, double influx, const Cumulatives& cum) const {
@@ -79,42 +101,73 @@ double Tank::Residual(double p, double influx, const Cumulatives& cum) const {
     return expansion + influx + injected - cum.oil * d.boi - cum.water * bw;
   }
   const double poreVolume = d.inPlace * bgi_ - influx + (cum.water - cum.waterInjected) * bw;
-  const double gas = d.inPlace - cum.gas + cum.gasInjected;
-  return poreVolume - gas * GasFvf(p, d.temperature, d.gasGravity);
+  const double gas = d.inPlace - GasWithdrawn(cum) + cum.gasInjected;
+  return poreVolume - gas * GasFvf(p, d.temperature, d.ZGasGravity());
 }
 
 double Tank::Ceiling(const Cumulatives& cum) const {
   const TankDefinition& d = definition_;
   if (d.pvt) return d.pvt->MaxPressure();
   const bool usesZ = d.kind == TankKind::Gas || cum.gasInjected > 0;
+  const double gravity = d.kind == TankKind::Gas ? d.ZGasGravity() : d.gasGravity;
   return usesZ ? std::min(kMaxTankPressure,
-                          kMaxReducedPressure * SuttonPseudoCritical(d.gasGravity).pressure)
+                          kMaxReducedPressure * SuttonPseudoCritical(gravity).pressure)
                : kMaxTankPressure;
 }
 
-void Tank::CheckPhysical(double p, const Cumulatives& cum) const {
+void Tank::CheckWithdrawal(const Cumulatives& cum) const {
   const TankDefinition& d = definition_;
-  if (d.kind != TankKind::Oil || !d.pvt) return;
-  if (cum.oil >= d.inPlace) {
+  if (d.kind == TankKind::Oil && cum.oil >= d.inPlace) {
     throw TankError(Named() + ": the oil produced (" + ShortestText(cum.oil) +
                     " MMstb) is not less than the oil in place (" + ShortestText(d.inPlace) +
                     " MMstb)");
   }
-  // Free gas in the tank: the gas cap's, plus what the oil gave off, less what was produced.
-  const OilProperties o = d.pvt->At(p);
-  const double freeGas = d.gasCapRatio * d.inPlace * d.boi / bgi_ + d.inPlace * d.rsi -
-                         (d.inPlace - cum.oil) * o.rs - cum.gas + cum.gasInjected;
-  const double scale = d.inPlace * std::max(d.rsi, 1.0);
-  if (freeGas < -1e-9 * scale) {
-    throw TankError(Named() + ": more gas was produced than the tank holds at " +
-                    ShortestText(std::round(p * 100) / 100) + " psia (" + ShortestText(-freeGas) +
-                    " MMscf too much)");
+  if (d.kind == TankKind::Gas && GasWithdrawn(cum) > d.inPlace + cum.gasInjected) {
+    throw TankError(Named() + ": the gas produced (" + ShortestText(GasWithdrawn(cum)) + " MMscf" +
+                    (d.condensateGasEquivalent > 0 ? " with its condensate" : "") +
+                    ") is more than the tank held (" + ShortestText(d.inPlace + cum.gasInjected) +
+                    " MMscf in place and injected)");
+  }
+}
+
+void Tank::CheckPhysical(double p, double influx, const Cumulatives& cum) const {
+  const TankDefinition& d = definition_;
+  auto at = [&] { return " at " + ShortestText(std::round(p * 100) / 100) + " psia ("; };
+  if (d.kind == TankKind::Oil && d.pvt) {
+    const double freeGas = FreeGas(p, cum);
+    if (freeGas < -1e-9 * d.inPlace * std::max(d.rsi, 1.0)) {
+      throw TankError(Named() + ": more gas was produced than the tank holds" + at() +
+                      ShortestText(-freeGas) + " MMscf too much)");
+    }
+    const OilZoneVolumes v = OilZone(p, influx, cum);
+    if (v.water < -1e-9 * v.pore) {
+      throw TankError(Named() +
+                      ": more water was produced or drawn back into the aquifer than the tank "
+                      "holds" +
+                      at() + ShortestText(-v.water) + " MMrb too much)");
+    }
+    return;
+  }
+  // Without connate water in their description, "ct" and gas tanks can give back to their
+  // aquifer only water that was put in.
+  const double water = influx + (cum.waterInjected - cum.water) * d.bw;
+  if (influx < 0 && water < 0) {
+    throw TankError(Named() +
+                    ": more water was drawn back into the aquifer than the tank was given" + at() +
+                    ShortestText(-water) + " MMrb too much)");
+  }
+  if (d.kind == TankKind::Oil && p < d.bubblePoint) {
+    throw TankError(Named() + ": the pressure would fall below its \"bubble-point\" (" +
+                    ShortestText(d.bubblePoint) +
+                    " psia), where a tank described by \"ct\" would give off gas that it does "
+                    "not describe; describe its oil with \"pvt-table\" or \"api\"");
   }
 }
 
 TankState Tank::Balance(double days, const Cumulatives& cum) const {
   const TankDefinition& d = definition_;
   const bool oil = d.kind == TankKind::Oil;
+  CheckWithdrawal(cum);
   if (oil && !d.pvt && cum.gasInjected > 0) {
     const double tpr = PseudoReducedTemperature(d.temperature, d.gasGravity);
     if (!ZFactorHoldsAt(tpr)) {
@@ -128,6 +181,11 @@ TankState Tank::Balance(double days, const Cumulatives& cum) const {
     }
   }
   auto influxAt = [&](double p) { return aquifer_.InfluxAfter(days, pressureAtStep_, p); };
+  auto accepted = [&](double p) {
+    const TankState state{p, influxAt(p)};
+    CheckPhysical(state.pressure, state.influx, cum);
+    return state;
+  };
   // r(p) > 0 means the tank would hold more at p than it has: the balance lies above p for oil
   // (residual decreasing) and below p for gas (residual increasing). Normalise to "decreasing".
   auto r = [&](double p) {
@@ -135,14 +193,16 @@ TankState Tank::Balance(double days, const Cumulatives& cum) const {
     return oil ? v : -v;
   };
   // A tank already in balance keeps its pressure exactly (no drift from the search).
-  if (r(pressure_) == 0) return {pressure_, influxAt(pressure_)};
-  if (!oil && d.inPlace - cum.gas + cum.gasInjected <= 0) return {0, influxAt(0)};  // no gas left
+  if (r(pressure_) == 0) return accepted(pressure_);
+  if (!oil && d.inPlace - GasWithdrawn(cum) + cum.gasInjected <= 0) return accepted(0);
   double lo = d.pvt ? d.pvt->MinPressure() : 0;
   if (r(std::max(lo, 1e-6)) <= 0) {
-    // A tank described by "ct" reads 0 psia once it cannot give what was taken out.
-    if (oil && !d.pvt) return {0, influxAt(0)};
+    // A tank described by "ct" with a bubble point says so first: it has fallen below it.
+    if (oil && !d.pvt && d.bubblePoint > 0) CheckPhysical(0, influxAt(0), cum);
     throw TankError(Named() + (d.pvt ? ": the pressure would fall below " + ShortestText(lo) +
                                            " psia, the lowest pressure of " + d.pvt->Source()
+                               : oil ? ": its oil and water cannot give what was taken out, "
+                                       "even at 0 psia"
                                      : ": the water in the tank fills its pore volume"));
   }
   const double ceiling = Ceiling(cum);
@@ -156,14 +216,22 @@ TankState Tank::Balance(double days, const Cumulatives& cum) const {
                     ShortestText(std::round(ceiling * 100) / 100) + " psia, the highest pressure " +
                     (d.pvt ? "of " : "") + limit);
   }
-  // Bisection (the residual is monotonic).
-  for (int i = 0; i < 200 && hi - lo > kPressureTolerance * hi; ++i) {
-    const double mid = 0.5 * (lo + hi);
-    (r(mid) > 0 ? lo : hi) = mid;
+  auto bisect = [](double from, double to, const auto& positive) {
+    for (int i = 0; i < 200 && to - from > kPressureTolerance * to; ++i) {
+      const double mid = 0.5 * (from + to);
+      (positive(mid) ? from : to) = mid;
+    }
+    return 0.5 * (from + to);
+  };
+  const auto holdsMore = [&](double p) { return r(p) > 0; };
+  double p = bisect(lo, hi, holdsMore);
+  if (oil && d.pvt && FreeGas(p, cum) < 0 && FreeGas(lo, cum) >= 0) {
+    // Where the free gas is not negative (up to the pressure where it runs out) the residual
+    // falls strictly with p, so it has one root there at most; a root above it is not a state.
+    const double saturated = bisect(lo, p, [&](double q) { return FreeGas(q, cum) >= 0; });
+    if (r(saturated) <= 0) p = bisect(lo, saturated, holdsMore);
   }
-  const double p = 0.5 * (lo + hi);
-  CheckPhysical(p, cum);
-  return {p, influxAt(p)};
+  return accepted(p);
 }
 
 void Tank::Book(const Cumulatives& cum) {
@@ -195,14 +263,17 @@ void Tank::Reset() {
 Saturations Tank::OilZoneSaturations() const {
   const TankDefinition& d = definition_;
   if (!d.pvt) return {};
-  const OilProperties o = d.pvt->At(pressure_);
-  // The oil zone's pore volume, without the small change by compaction.
-  const double poreVolume = d.inPlace * d.boi / (1 - d.swi);
+  const OilZoneVolumes v = OilZone(pressure_, aquifer_.Influx(), cum_);
   Saturations s;
-  s.oil = std::clamp((d.inPlace - cum_.oil) * o.bo / poreVolume, 0.0, 1.0);
-  s.water = std::clamp(
-      d.swi + (aquifer_.Influx() + (cum_.waterInjected - cum_.water) * d.bw) / poreVolume, 0.0,
-      1.0 - s.oil);
+  s.water = std::clamp(v.water / v.pore, 0.0, 1.0);
+  // Above the bubble point (the oil holds all its gas, and there is no gas cap) the oil fills
+  // what the water leaves: the balance's Efw term makes the two add up to the pore volume.
+  if (d.gasCapRatio == 0 && d.pvt->At(pressure_).rs >= d.rsi) {
+    s.oil = 1 - s.water;
+    s.gas = 0;
+    return s;
+  }
+  s.oil = std::clamp(v.oil / v.pore, 0.0, 1.0 - s.water);
   s.gas = std::max(1 - s.oil - s.water, 0.0);
   return s;
 }
@@ -212,7 +283,11 @@ double Tank::SolutionGor() const {
 }
 
 RelativePermeabilities Tank::OilZoneRelativePermeabilities() const {
-  return CoreyRelativePermeabilities(*definition_.relPerm, definition_.swi, OilZoneSaturations());
+  // The connate water, expanded in the compacted pores, stays immobile: water flows only beyond
+  // it.
+  const OilZoneVolumes v = OilZone(pressure_, aquifer_.Influx(), cum_);
+  return CoreyRelativePermeabilities(*definition_.relPerm, v.connateWater / v.pore,
+                                     OilZoneSaturations());
 }
 
 Tank::Mobilities Tank::PhaseMobilities(const OilProperties& o,

@@ -38,7 +38,8 @@ class FetkovichAquifer {
 };
 
 // A tank that has no physically possible state for what it was given: overfilled, emptied
-// below the range of its PVT, or more produced than it held. The text names the tank.
+// below the range of its PVT or below what its description holds, or more of a phase produced
+// (or drawn back into its aquifer) than it held. The text names the tank.
 class TankError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -69,13 +70,17 @@ struct OilStream {
 //   Efw = (1 + m) Boi (cw Swi + cf) (pi - p) / (1 - Swi)
 // Gas tanks keep the pore volume that the gas fills:
 //   (G - Gp + Ginj) Bg(p) = G Bgi - We + (Wp - Winj) Bw
-// which for a volumetric tank is p/z = (pi/zi) (1 - Gp/G). We is in reservoir barrels.
+// which for a volumetric tank is p/z = (pi/zi) (1 - Gp/G). We is in reservoir barrels. A
+// condensate tank counts its condensate in Gp by its gas equivalent and takes z of its well
+// stream. Each residual is strictly monotonic in p over the range searched (for black oil, up to
+// the pressure where the free gas runs out, given the PVT shapes its reader checks), so the
+// root a bisection finds there is the only one.
 class Tank {
  public:
   explicit Tank(const TankDefinition& definition);
 
   const TankDefinition& Definition() const { return definition_; }
-  // psia; a tank described by "ct" reads 0 once it cannot give what was taken out.
+  // psia
   double Pressure() const { return pressure_; }
   const Cumulatives& Cum() const { return cum_; }
   double AquiferInflux() const { return aquifer_.Influx(); }
@@ -93,7 +98,9 @@ class Tank {
   // Back to the initial state.
   void Reset();
 
-  // Oil tanks: the saturations of the oil zone at the present pressure (black-oil tanks).
+  // Black-oil tanks: the saturations of the oil zone at the present pressure, its pore volume
+  // compacted and its connate water expanded as in the balance's Efw; no gas above the bubble
+  // point.
   Saturations OilZoneSaturations() const;
   // Oil tanks: the GOR, water cut and relative productivity of a layer that draws on the tank,
   // or nullopt where the layer's own water cut and productivity apply (no relative
@@ -110,7 +117,22 @@ class Tank {
   double Residual(double p, double influx, const Cumulatives& cum) const;
   // The highest pressure the tank's PVT answers for.
   double Ceiling(const Cumulatives& cum) const;
-  void CheckPhysical(double p, const Cumulatives& cum) const;
+  // Throws TankError when cum takes more of a phase than the tank holds at any pressure.
+  void CheckWithdrawal(const Cumulatives& cum) const;
+  // Throws TankError when the tank at p, with its aquifer's influx, holds less than nothing of a
+  // phase or (described by "ct") stands below its bubble point.
+  void CheckPhysical(double p, double influx, const Cumulatives& cum) const;
+  // Black-oil tanks: the free gas (MMscf) in the tank at p, of the gas cap, given off by the oil
+  // and injected, less what was produced; it does not rise with p.
+  double FreeGas(double p, const Cumulatives& cum) const;
+  // Gas tanks: the gas produced, with the gas equivalent of a condensate tank's condensate.
+  double GasWithdrawn(const Cumulatives& cum) const;
+  // Black-oil tanks: the oil zone's pore volume and what its oil, its water and of that its
+  // connate water fill at p (MMrb).
+  struct OilZoneVolumes {
+    double pore = 0, oil = 0, water = 0, connateWater = 0;
+  };
+  OilZoneVolumes OilZone(double p, double influx, const Cumulatives& cum) const;
   std::string Named() const;
   // Tanks with relative permeabilities: theirs at the present saturations.
   RelativePermeabilities OilZoneRelativePermeabilities() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -364,6 +365,20 @@ TEST(BlackOilTank, BadTablesAndKeysAreNamedByFileAndLine) {
            "\n2000,500,1.3,0.0012,0.8,0.018\n",
        "t.mbi:8: bad PVT table: t.csv:2: \"\\x07" + std::string(79, '9') +
            "... (100 bytes)\" is not a number"},
+      // The shapes that give the balance one root.
+      {"Bo not falling above the bubble point", "",
+       header + "2100,480,1.30,0.0014,0.6,0.017\n3900,480,1.25,0.0008,0.7,0.024\n"
+                "4200,480,1.40,0.00073,0.74,0.025\n4600,480,1.20,0.0007,0.78,0.027\n",
+       "t.mbi:8: bad PVT table: t.csv:4: bo_rb_stb must fall as the pressure rises above the "
+       "bubble point (where rs_scf_stb stays)"},
+      {"Bo not rising below the bubble point", "",
+       header + "1000,300,1.32,0.0028,1.0,0.015\n2000,500,1.30,0.0012,0.8,0.018\n",
+       "t.mbi:8: bad PVT table: t.csv:3: bo_rb_stb must rise with the pressure below the bubble "
+       "point (where rs_scf_stb rises)"},
+      {"oil swelling by more than its gas", "",
+       header + "1000,300,1.20,0.0028,1.0,0.015\n2000,500,1.45,0.0012,0.8,0.018\n",
+       "t.mbi:8: bad PVT table: t.csv:3: bo_rb_stb rises by more than bg_rb_scf times the rise "
+       "of rs_scf_stb"},
       {"one row", "", header + "2000,500,1.3,0.0012,0.8,0.018\n",
        "t.mbi:8: bad PVT table: t.csv: a PVT table needs at least two rows"},
       {"pressure outside", "",
@@ -431,7 +446,29 @@ TEST(BlackOilTank, ModelsOutsideTheCorrelationsAreRefused) {
        "type = gas\npressure = 1000\ntemperature = 32\ngas-gravity = 1.8\ngiip = 100\n",
        "t.mbi:6: \"temperature\" = 32 with \"gas-gravity\" = 1.8 gives a pseudo-reduced "
        "temperature "
-       "of 0.88, outside the range of the z-factor correlation (1.05 to 3)"},
+       "of 0.88, outside the range of the z-factor correlation (1.2 to 3)"},
+      // Tpr 1.10, Ppr 1.50, where Hall-Yarborough gives 0.473 and the chart 0.426.
+      {"gas near its critical temperature",
+       "type = gas\npressure = 891.5\ntemperature = 70.57\ngas-gravity = 1.2\ngiip = 100\n",
+       "t.mbi:6: \"temperature\" = 70.57 with \"gas-gravity\" = 1.2 gives a pseudo-reduced "
+       "temperature of 1.1, outside the range of the z-factor correlation (1.2 to 3)"},
+      {"condensate half described",
+       "type = gas\npressure = 5000\ntemperature = 250\ngiip = 100\ncgr = 60\n",
+       "t.mbi:3: [tank T] needs both \"condensate-api\" and \"cgr\""},
+      {"condensate too heavy for a gas",
+       "type = gas\npressure = 5000\ntemperature = 250\ngiip = 100\ncgr = 900\n"
+       "condensate-api = 35\n",
+       "t.mbi:8: \"cgr\" = 900 with \"condensate-api\" = 35 gives a well stream of gravity "},
+      {"Bo rising above the bubble point",
+       oil + "temperature = 100\napi = 16.5\ngas-gravity = 0.95\nrsi = 20\n",
+       "t.mbi:8: \"api\" = 16.5 with this \"temperature\", \"gas-gravity\" and bubble point "
+       "(149.58 psia) gives an oil whose Bo does not fall as the pressure rises above the bubble "
+       "point: its balance would have more than one root"},
+      {"oil swelling by more than its gas",
+       "type = oil\npressure = 5000\nooip = 10\ntemperature = 100\napi = 16.5\n"
+       "gas-gravity = 0.95\nrsi = 1000\n",
+       "t.mbi:8: \"api\" = 16.5 with this \"temperature\", \"gas-gravity\" and bubble point "
+       "(4475.95 psia) gives an oil whose Bo rises by more than Bg times Rs"},
       {"api", oil + "temperature = 200\napi = 12\nrsi = 400\n",
        "t.mbi:8: \"api\" = 12 lies outside the range of the PVT correlations (16.5 to 58)"},
       {"temperature", oil + "temperature = 300\napi = 35\nrsi = 400\n",
@@ -461,6 +498,98 @@ TEST(BlackOilTank, ModelsOutsideTheCorrelationsAreRefused) {
     EXPECT_EQ(out.error.rfind(c.error, 0), 0u)
         << c.name << "\ngot:    " << out.error << "\nwanted: " << c.error;
   }
+}
+
+// Where the free gas would be negative the balance can have roots that are no state. With the
+// table below, N = 10 MMstb at 5000 psia (Boi 1.25), Np = 0.01 MMstb and Gp = 1503.5 MMscf, the
+// free gas 5000 - 9.99 Rs - 1503.5 runs out at 1250 psia (Rs 350), and the balance
+// 9.99 Bo + Gf Bg = 12.5 holds at 1222.48 psia, where y = p - 1000 and Rs = 300 + 0.2 y,
+// Bo = 1.22 + 8e-5 y, Bg = 0.0028 - 1.6e-6 y; but Bg falling steeply above the bubble point
+// lets -1498.5 Bg bring it back to 0 near 3000 psia too, where a search of the whole table
+// lands first. The tank stands at the state with free gas.
+TEST(BlackOilTank, TheRootIsTheOneWithFreeGasNotNegative) {
+  const std::string table =
+      "pressure_psia,rs_scf_stb,bo_rb_stb,bg_rb_scf,oil_viscosity_cp,gas_viscosity_cp\n"
+      "1000,300,1.22,0.0028,1.0,0.015\n2000,500,1.30,0.0012,0.8,0.018\n"
+      "3000,500,1.299,0.0003,0.85,0.02\n5000,500,1.25,0.00029,0.9,0.022\n";
+  const ParseOutcome parsed = Parse(
+      "[model]\nstart-date = 2020-01-01\n[tank T]\ntype = oil\npressure = 5000\n"
+      "temperature = 200\nooip = 10\npvt-table = t.csv\n",
+      table);
+  ASSERT_TRUE(parsed.model) << parsed.error;
+  Tank tank(parsed.model->tanks[0]);
+  Cumulatives cum;
+  cum.oil = 0.01;
+  cum.gas = 1503.5;
+  tank.Book(cum);
+  EXPECT_NEAR(tank.Pressure(), 1222.4778469966, 1e-6);
+}
+
+// A tank above its bubble point holds no free gas: its pores compact and its connate water
+// expands as the balance's Efw term has them, and the oil fills the rest. South's table with a
+// pore compressibility of 4e-5 and a straight-line layer (pi 3, 800 psia, at most 3000 stb/d)
+// runs ten years of monthly steps through its bubble point, its GOR Rsi until then.
+TEST(BlackOilTank, AboveTheBubblePointTheOilZoneHoldsNoGas) {
+  const ParseOutcome parsed = ParseModel(
+      "[model]\nstart-date = 2020-01-01\n[tank South]\ntype = oil\npressure = 3900\n"
+      "temperature = 198\nooip = 40\npvt-table = south-pvt.csv\nswi = 0.2\ncw = 3e-6\n"
+      "cf = 4e-5\nkro-end = 0.8\nkrw-end = 0.3\nkrg-end = 0.6\nno = 2.5\nnw = 3\nng = 2\n"
+      "sorw = 0.25\nsorg = 0.15\nsgc = 0.05\n",
+      "south.mbi");
+  ASSERT_TRUE(parsed.model) << parsed.error;
+  const TankDefinition& d = parsed.model->tanks[0];
+  Tank tank(d);
+  Cumulatives cum;
+  int above = 0;
+  for (int step = 0; step < 120; ++step) {
+    const OilStream s = *tank.FractionalFlow();
+    if (tank.Pressure() >= d.bubblePoint) {
+      ++above;
+      EXPECT_EQ(tank.OilZoneSaturations().gas, 0) << "step " << step;
+      EXPECT_EQ(s.gor, d.rsi) << "step " << step;
+    }
+    const double liquid = std::min(3000.0, 3 * s.productivity * (tank.Pressure() - 800));
+    const double days = 30.4375;
+    cum.oil += liquid * (1 - s.waterCut) * days / 1e6;
+    cum.water += liquid * s.waterCut * days / 1e6;
+    cum.gas += liquid * (1 - s.waterCut) * s.gor * days / 1e6;
+    ASSERT_NO_THROW(tank.Book(cum)) << "step " << step;
+    ASSERT_NO_THROW(tank.Advance(days)) << "step " << step;
+  }
+  EXPECT_GT(above, 12);
+  EXPECT_LT(tank.Pressure(), d.bubblePoint - 300);
+  EXPECT_GT(tank.OilZoneSaturations().gas, 0);
+}
+
+// Water that a black-oil tank does not hold fails with 217: produced beyond its connate water
+// and what flowed in, or drawn back into its aquifer when injection lifts the tank above it.
+TEST(BlackOilTank, WaterItDoesNotHoldFails) {
+  TankDefinition dry = BlackOilTank(2600, 2500, 0);
+  dry.swi = 0;
+  Tank produced(dry);
+  Cumulatives water;
+  water.water = 0.5;
+  try {
+    produced.Book(water);
+    ADD_FAILURE() << "booked at " << produced.Pressure();
+  } catch (const TankError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("tank \"B\": more water was produced or drawn back into "
+                                          "the aquifer than the tank holds at ",
+                                          0),
+              0u)
+        << e.what();
+  }
+  EXPECT_EQ(produced.Pressure(), 2600);
+  dry.aquifer = {2000, 8e-6, 30};
+  Tank drawnBack(dry);
+  Cumulatives gas;
+  gas.gasInjected = 3000;
+  drawnBack.Book(gas);
+  const double booked = drawnBack.Pressure();
+  EXPECT_GT(booked, 2600);
+  EXPECT_THROW(drawnBack.Advance(365), TankError);
+  EXPECT_EQ(drawnBack.Pressure(), booked);
+  EXPECT_EQ(drawnBack.AquiferInflux(), 0);
 }
 
 }  // namespace

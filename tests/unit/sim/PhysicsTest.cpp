@@ -1,36 +1,85 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "core/Text.h"
 #include "sim/Inflow.h"
+#include "sim/ModelFile.h"
 #include "sim/Pvt.h"
 #include "sim/Tank.h"
 
 namespace corvane::sim {
 namespace {
 
-// Gravity 0.65: Sutton's pseudo-criticals are 365.11 deg R and 670.08 psia.
-constexpr double kGravity = 0.65;
-constexpr double kTpc = 169.2 + 349.5 * kGravity - 74.0 * kGravity * kGravity;
-constexpr double kPpc = 756.8 - 131.07 * kGravity - 3.6 * kGravity * kGravity;
-
-double TemperatureF(double tpr) {
-  return tpr * kTpc - 459.67;
-}
-
-TEST(Pvt, ZFactorFollowsStandingKatz) {
-  struct Case {
-    double tpr, ppr, z;
+// Points read from the Standing-Katz chart (Standing and Katz 1942) across its temperatures.
+// Where z holds (Tpr 1.2 to 3) it is within the 2 % that docs/simulated-server.md states; below
+// Tpr 1.2, where Hall-Yarborough strays from the chart by up to a fifth, a gas tank is refused.
+TEST(Pvt, ZFactorFollowsTheStandingKatzChartWhereItIsAccepted) {
+  struct Point {
+    double tpr, ppr, chart;
   };
-  // Dranchuk and Abou-Kassem's independent fit of the same chart.
-  const Case cases[] = {
-      {1.5, 2.0, 0.8215}, {2.0, 3.0, 0.9376}, {1.3, 1.0, 0.8372}, {1.5, 6.0, 0.8606}};
-  for (const Case& c : cases) {
-    EXPECT_NEAR(ZFactor(c.ppr * kPpc, TemperatureF(c.tpr), kGravity), c.z, 0.005)
+  const Point points[] = {
+      {1.05, 0.5, 0.829}, {1.05, 1.0, 0.589},  {1.05, 1.5, 0.253}, {1.05, 3.0, 0.407},
+      {1.05, 6.0, 0.786}, {1.1, 0.5, 0.854},   {1.1, 1.0, 0.669},  {1.1, 1.5, 0.426},
+      {1.1, 2.0, 0.369},  {1.1, 3.0, 0.440},   {1.1, 5.0, 0.673},  {1.2, 0.5, 0.893},
+      {1.2, 1.0, 0.779},  {1.2, 1.5, 0.657},   {1.2, 2.0, 0.554},  {1.2, 2.5, 0.519},
+      {1.2, 3.0, 0.534},  {1.2, 4.0, 0.607},   {1.2, 5.0, 0.695},  {1.2, 6.0, 0.789},
+      {1.3, 7.29, 0.917}, {1.3, 10.36, 1.182}, {1.3, 15.0, 1.585}, {1.5, 7.0, 0.925},
+      {1.5, 7.8, 0.977},  {1.5, 12.81, 1.334}, {1.5, 15.0, 1.492}, {2.0, 0.5, 0.982},
+      {2.0, 1.0, 0.969},  {2.0, 2.0, 0.947},   {2.0, 3.0, 0.937},  {2.0, 4.0, 0.939},
+      {2.0, 5.0, 0.955},  {2.0, 6.0, 0.986},   {2.0, 7.0, 1.021},  {2.0, 8.2, 1.066},
+      {2.0, 13.0, 1.291}, {2.0, 15.0, 1.388},  {3.0, 0.5, 1.002},  {3.0, 1.0, 1.006},
+      {3.0, 2.0, 1.013},  {3.0, 3.0, 1.023},   {3.0, 4.0, 1.034},  {3.0, 5.0, 1.048},
+      {3.0, 6.0, 1.065},  {3.0, 7.0, 1.086},   {3.0, 8.2, 1.115},  {3.0, 14.1, 1.302},
+      {3.0, 15.0, 1.332},
+  };
+  int refused = 0;
+  for (const Point& c : points) {
+    // A tank at 100 or 600 deg F, of the gravity whose pseudo-critical temperature gives Tpr.
+    const double t = c.tpr < 1.6 ? 100 : 600;
+    // The range's ends a hair inside, so that rounding does not take them out.
+    const double tpr =
+        c.tpr < kMinReducedTemperature
+            ? c.tpr
+            : std::clamp(c.tpr, kMinReducedTemperature + 1e-9, kMaxReducedTemperature - 1e-9);
+    const double tpc = (t + 459.67) / tpr;
+    const double gravity = (349.5 - std::sqrt(349.5 * 349.5 - 4 * 74.0 * (tpc - 169.2))) / 148;
+    const double p = c.ppr * SuttonPseudoCritical(gravity).pressure * (1 - 1e-12);
+    const ParseOutcome model = ParseModel(
+        "[model]\nstart-date = 2020-01-01\n[tank T]\ntype = gas\ngiip = 100\npressure = " +
+            ShortestText(p) + "\ntemperature = " + ShortestText(t) +
+            "\ngas-gravity = " + ShortestText(gravity) + "\n",
+        "t.mbi");
+    if (c.tpr < kMinReducedTemperature) {
+      EXPECT_FALSE(model.model) << "Tpr " << c.tpr << " Ppr " << c.ppr;
+      refused += !model.model;
+      continue;
+    }
+    ASSERT_TRUE(model.model) << model.error;
+    EXPECT_NEAR(ZFactor(p, t, gravity), c.chart, 0.02 * c.chart)
         << "Tpr " << c.tpr << " Ppr " << c.ppr;
   }
-  EXPECT_NEAR(ZFactor(1, 150, kGravity), 1.0, 1e-3);
+  EXPECT_EQ(refused, 11);
+  EXPECT_NEAR(ZFactor(1, 150, 0.65), 1.0, 1e-3);
+}
+
+// The constants, pinned through values worked by hand to full precision: Bg at 2000 psia and
+// 200 deg F with z = 0.9 is (14.7 / 519.67) 0.9 x 659.67 / 2000 ft3/scf over a barrel of
+// 9702 / 1728 ft3 (42 gallons of 231 in3; the server's 5.614583 differs by 6e-8); Lee,
+// Gonzalez and Eakin's viscosity of gas of gravity 0.7 there (M = 20.279, density
+// 2000 M / (0.9 x 10.7316 x 659.67) / 62.428 = 0.10196787974 g/cm3); a 50 API condensate
+// (go = 0.77961, Mo = 5954 / 41.189 = 144.553) as gas: 350.507 lb a barrel x go / Mo x
+// 379.380 scf/lb-mol, and recombined at 60 stb/MMscf with separator gas of gravity 0.72.
+TEST(Pvt, ConstantsGiveTheValuesWorkedByHand) {
+  EXPECT_NEAR(GasFvfOfZ(2000, 200, 0.9) / 0.00149558604499008986, 1, 1e-7);
+  EXPECT_NEAR(LeeGonzalezEakinViscosityOfZ(2000, 200, 0.7, 0.9) / 0.01672005174554074, 1, 1e-12);
+  EXPECT_NEAR(CondensateGasEquivalent(50) / 717.173022563571958, 1, 1e-12);
+  EXPECT_NEAR(WellStreamGravity(0.72, 60, 50) / 0.896149345647404485, 1, 1e-12);
+  // Craft and Hawkins round the same derivation to (R gg + 4584 go) / (R + 132,800 go / Mo).
+  EXPECT_NEAR(WellStreamGravity(0.72, 60, 50), 0.8959, 5e-4);
+  EXPECT_EQ(WellStreamGravity(0.72, 0, 50), 0.72);
 }
 
 TEST(Pvt, GasDensityRisesWithPressure) {
@@ -127,6 +176,26 @@ TEST(Tank, VolumetricGasTankHasPoverZLinearInCumulativeGas) {
   EXPECT_EQ(t.Pressure(), 0);
 }
 
+// A condensate tank withdraws its condensate as gas too, by its gas equivalent, and its z is the
+// well stream's (Craft and Hawkins 1991, ch. 4): p/z = (pi/zi) (1 - (Gp + GE Np) / G).
+TEST(Tank, CondensateTankCountsItsCondensateAsGasAndTakesTheWellStreamsZ) {
+  const ParseOutcome parsed = ParseModel(
+      "[model]\nstart-date = 2020-01-01\n[tank Rich]\ntype = gas\npressure = 5600\n"
+      "temperature = 250\ngiip = 300000\ngas-gravity = 0.72\ncondensate-api = 50\ncgr = 60\n",
+      "rich.mbi");
+  ASSERT_TRUE(parsed.model) << parsed.error;
+  const TankDefinition& d = parsed.model->tanks[0];
+  EXPECT_EQ(d.ZGasGravity(), WellStreamGravity(0.72, 60, 50));
+  Tank t(d);
+  auto poverZ = [&] { return t.Pressure() / ZFactor(t.Pressure(), 250, d.ZGasGravity()); };
+  const double piz = poverZ();
+  Cumulatives c;
+  c.gas = 100000;
+  c.oil = 6;  // MMstb of condensate
+  t.Book(c);
+  EXPECT_NEAR(poverZ() / piz, 1 - (100000 + 6 * CondensateGasEquivalent(50)) / 300000, 1e-9);
+}
+
 TEST(Tank, InjectionRaisesPressure) {
   struct Case {
     TankDefinition definition;
@@ -157,13 +226,13 @@ TEST(Tank, FetkovichAquiferSupportsPressureAndIsBounded) {
   Tank supported(withAquifer);
   Tank alone(OilTank());
   Cumulatives c;
-  c.oil = 0.5;
+  c.oil = 0.05;
   for (int step = 0; step < 40; ++step) {
     supported.Book(c);
     alone.Book(c);
     supported.Advance(91.25);
     alone.Advance(91.25);
-    c.oil += 0.5;
+    c.oil += 0.05;
   }
   EXPECT_GT(supported.Pressure(), alone.Pressure() + 100);
   EXPECT_GT(supported.AquiferInflux(), 0);
@@ -188,12 +257,89 @@ TEST(Tank, FetkovichInfluxReachesTheAquiferEquilibrium) {
   EXPECT_NEAR(we, wei * 1000 / 4000, 1e-6);
 }
 
-TEST(Tank, ATankThatCannotGiveItsOfftakeReadsZero) {
-  Tank t(OilTank());
-  Cumulatives c;
-  c.oil = 100 * 1.5e-5 * 4000 * 1.01;  // more than the whole expansion to 0 psia
-  t.Book(c);
-  EXPECT_EQ(t.Pressure(), 0);
+// What a tank cannot hold fails with a text naming the tank, and the tank keeps its state:
+// more of a phase taken out than it holds, more put in than fits, water drawn back into the
+// aquifer that the tank was never given, a "ct" tank below its bubble point or beyond what its
+// expansion can give.
+TEST(Tank, WhatATankCannotHoldFailsAndKeepsItsState) {
+  struct Case {
+    const char* name;
+    TankDefinition tank;
+    Cumulatives cum;
+    double days;  // the aquifer flows for this long after the booking; 0: the booking fails
+    const char* text;
+  };
+  TankDefinition noBubblePoint = OilTank();
+  noBubblePoint.bubblePoint = 0;
+  TankDefinition oilWithAquifer = OilTank();
+  oilWithAquifer.aquifer = Aquifer();
+  TankDefinition gasWithAquifer = GasTank();
+  gasWithAquifer.aquifer = Aquifer();
+  Cumulatives allTheOil, injectedPastItsOil, pastItsExpansion, belowBubblePoint;
+  allTheOil.oil = 100;
+  // 180 % of the oil while water injection holds the pressure up.
+  injectedPastItsOil.oil = 180;
+  injectedPastItsOil.waterInjected = 180 * 1.3 / 1.02;
+  pastItsExpansion.oil = 100 * 1.5e-5 * 4000 * 1.01;
+  // 3.9 MMrb of the 100 * 1.3 * 1.5e-5 MMrb/psi fall to 2000 psia, 0.05 MMstb more below.
+  belowBubblePoint.oil = 3.95 / 1.3;
+  Cumulatives gasIntoOil, twiceTheGas, overfilledGas, gasIntoGas;
+  gasIntoOil.gasInjected = 500;
+  // A GIIP of 200 MMscf meant as 200 Bscf.
+  TankDefinition smallGas = GasTank();
+  smallGas.inPlace = 200;
+  twiceTheGas.gas = 1492.6;
+  overfilledGas.gasInjected = 400000;
+  gasIntoGas.gasInjected = 20000;
+  const Case cases[] = {
+      {"all the oil", OilTank(), allTheOil, 0,
+       "tank \"oil\": the oil produced (100 MMstb) is not less than the oil in place (100 MMstb)"},
+      {"oil beyond injection", OilTank(), injectedPastItsOil, 0,
+       "tank \"oil\": the oil produced (180 MMstb) is not less than the oil in place (100 "
+       "MMstb)"},
+      {"beyond its expansion", noBubblePoint, pastItsExpansion, 0,
+       "tank \"oil\": its oil and water cannot give what was taken out, even at 0 psia"},
+      {"below the bubble point", OilTank(), belowBubblePoint, 0,
+       "tank \"oil\": the pressure would fall below its \"bubble-point\" (2000 psia), where a "
+       "tank described by \"ct\" would give off gas that it does not describe; describe its oil "
+       "with \"pvt-table\" or \"api\""},
+      {"oil tank's backflow", oilWithAquifer, gasIntoOil, 365,
+       "tank \"oil\": more water was drawn back into the aquifer than the tank was given at "},
+      {"gas out of nothing", smallGas, twiceTheGas, 0,
+       "tank \"gas\": the gas produced (1492.6 MMscf) is more than the tank held (200 MMscf in "
+       "place and injected)"},
+      {"overfilled gas", GasTank(), overfilledGas, 0,
+       "tank \"gas\": what it holds does not fit below "},
+      {"gas tank's backflow", gasWithAquifer, gasIntoGas, 365,
+       "tank \"gas\": more water was drawn back into the aquifer than the tank was given at "},
+  };
+  for (const Case& c : cases) {
+    Tank t(c.tank);
+    try {
+      t.Book(c.cum);
+      ASSERT_GT(c.days, 0) << c.name << ": booked at " << t.Pressure();
+      const double booked = t.Pressure();
+      EXPECT_THROW(
+          {
+            try {
+              t.Advance(c.days);
+            } catch (const TankError& e) {
+              EXPECT_EQ(std::string(e.what()).rfind(c.text, 0), 0u) << c.name << ": " << e.what();
+              throw;
+            }
+          },
+          TankError)
+          << c.name;
+      EXPECT_EQ(t.Pressure(), booked) << c.name;
+      EXPECT_EQ(t.AquiferInflux(), 0) << c.name;
+    } catch (const TankError& e) {
+      EXPECT_EQ(c.days, 0) << c.name << ": " << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind(c.text, 0), 0u) << c.name << ": " << e.what();
+      EXPECT_EQ(t.Pressure(), c.tank.initialPressure) << c.name;
+      EXPECT_EQ(t.Cum().oil + t.Cum().gas + t.Cum().gasInjected + t.Cum().waterInjected, 0)
+          << c.name;
+    }
+  }
 }
 
 TEST(Tank, ResetRestoresTheInitialState) {

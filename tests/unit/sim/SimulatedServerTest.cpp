@@ -482,6 +482,9 @@ const char* const kPvtTable =
 
 // A tank that cannot take what is booked fails the call with 217 and a text naming it, and
 // keeps the state it had.
+//   Black holds no water (swi = 0): 0.5 MMstb of water produced balances where
+//   N Eo = 0.5 MMrb, Eo = (1.2 + 1e-4 y - 1.295) + (200 - 0.2 y)(0.0028 - 1.6e-6 y) with
+//   y = p - 1000, at 1784.61 psia.
 //   All the oil (Np = N = 10 MMstb, Gp = 0) still balances, at 1131.25 psia: with Np = N the
 //   balance is N Rsi Bg = N Boi, Bg = 12.95 / 5000.
 //   Above the bubble point the oil keeps Rsi, so of Gp = 12.5 MMscf with Np = 0.015625 MMstb,
@@ -542,13 +545,32 @@ TEST(SimulatedServer, ATankWithoutAPhysicalStateFailsAndKeepsItsState) {
        {0.015625, 12.5, 0, 0, 0},
        "tank \"Black\": more gas was produced than the tank holds at 2245.61 psia (4.6875 MMscf "
        "too much)"},
+      {"oil beyond injection",
+       2,
+       {10.5, 0, 0, 0, 14},
+       "tank \"Legacy\": the oil produced (10.5 MMstb) is not less than the oil in place (10 "
+       "MMstb)"},
+      {"beyond a ct tank's expansion",
+       4,
+       {2, 0, 0, 0, 0},
+       "tank \"Cold\": its oil and water cannot give what was taken out, even at 0 psia"},
+      {"gas out of nothing",
+       3,
+       {0, 1500, 0, 0, 0},
+       "tank \"Gas\": the gas produced (1500 MMscf) is more than the tank held (1000 MMscf in "
+       "place and injected)"},
+      {"water it does not hold",
+       1,
+       {0, 0, 0.5, 0, 0},
+       "tank \"Black\": more water was produced or drawn back into the aquifer than the tank "
+       "holds at 1784.61 psia (0.5 MMrb too much)"},
       // A tank described by "ct" needs z only for gas injected into it.
       {"gas into a cold tank",
        4,
        {0, 0, 0, 1, 0},
        "tank \"Cold\": the gas injected has no volume here: \"temperature\" and \"gas-gravity\" "
        "give a pseudo-reduced temperature of 0.933, outside the range of the z-factor correlation "
-       "(1.05 to 3)"},
+       "(1.2 to 3)"},
   };
   for (const Case& k : cases) {
     Client c;

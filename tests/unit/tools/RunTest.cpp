@@ -188,12 +188,21 @@ TEST(Run, OilLayersShowTheirGorAndWaterCutInTheTableAndThePlot) {
   EXPECT_NE(svg.find("Water cut of the oil layers"), std::string::npos);
 }
 
+// A dead oil whose table reaches down to 1 psia, Bo = 1.2 - 1e-4 (p - 1): the first month's
+// 2.8 x (1001 - 14.7) stb/d, 0.0828 MMstb, leaves it at about 7.4 psia.
+void WriteTankFallingBelowAtmospheric(const TempDir& s) {
+  s.Write("tiny.csv",
+          "pressure_psia,rs_scf_stb,bo_rb_stb,bg_rb_scf,oil_viscosity_cp,gas_viscosity_cp\n"
+          "1,0,1.2,0.6,1,0.01\n1001,0,1.1,0.003,1,0.015\n");
+  s.Write("tiny.mbi",
+          "[model]\nstart-date = 2020-01-01\n[tank T]\ntype = oil\npressure = 1001\n"
+          "temperature = 150\nooip = 1\npvt-table = tiny.csv\n[well W]\ntype = oil-producer\n"
+          "[layer W]\ntank = T\nipr = straight-line\npi = 2.8\n");
+}
+
 TEST(Run, ATankBelowAtmosphericGetsItsLayerShut) {
   TempDir s;
-  s.Write("tiny.mbi",
-          "[model]\nstart-date = 2020-01-01\n[tank T]\ntype = oil\npressure = 1000\n"
-          "temperature = 150\nooip = 1\nboi = 1.1\nct = 1e-5\n[well W]\ntype = oil-producer\n"
-          "[layer W]\ntank = T\nipr = straight-line\npi = 200\n");
+  WriteTankFallingBelowAtmospheric(s);
   const std::string path = s.Write(
       "tiny.case", "[case]\nmodel = tiny.mbi\nsteps = 3\nstep-days = 30\nplot = " +
                        (s.dir / "t.svg").string() + "\nresults = " + (s.dir / "t.mbr").string() +
@@ -213,10 +222,7 @@ TEST(Run, ATankBelowAtmosphericGetsItsLayerShut) {
 // the link's messages, which quote them.
 TEST(Run, ControlBytesInNamesReachTheTerminalEscaped) {
   TempDir s;
-  s.Write("tiny.mbi",
-          "[model]\nstart-date = 2020-01-01\n[tank T]\ntype = oil\npressure = 1000\n"
-          "temperature = 150\nooip = 1\nboi = 1.1\nct = 1e-5\n[well W]\ntype = oil-producer\n"
-          "[layer W]\ntank = T\nipr = straight-line\npi = 200\n");
+  WriteTankFallingBelowAtmospheric(s);
   const std::string well = "W\a" + std::string(100, 'x');
   const std::string path = s.Write(
       "tiny.case",
