@@ -31,7 +31,7 @@ declare -A may=(
   [win/host]="$layers corvane-host win/shell win/link/ReplaySupport.h win/host"
   [fuzz]="$layers io sim corvane-host win fuzz"
   [bench]="$layers io sim corvane-host win bench"
-  [tests/unit]="$layers io sim corvane-host support"
+  [tests/unit]="$layers io sim corvane-host support win/shell/UniqueHandle.h"
   [tests/windows]="$layers win tests"
 )
 status=0

@@ -38,7 +38,7 @@ struct TankDefinition {
   double rsi = 0;                      // solution gas-oil ratio, scf/stb
   double bubblePoint = 0;              // psia; 0 = none given
   std::optional<OilPvt> pvt;           // black oil: a table or the correlations
-  double swi = 0;                      // connate water saturation
+  double swi = 0;                      // connate water saturation (gas tanks too)
   double cw = 0;                       // water compressibility, 1/psi
   double cf = 0;                       // pore (formation) compressibility, 1/psi
   double gasCapRatio = 0;              // m: gas cap over oil zone, reservoir volumes

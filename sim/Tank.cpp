@@ -122,17 +122,29 @@ void Tank::CheckWithdrawal(const Cumulatives& cum) const {
                     " MMstb) is not less than the oil in place (" + ShortestText(d.inPlace) +
                     " MMstb)");
   }
-  if (d.kind == TankKind::Gas && GasWithdrawn(cum) > d.inPlace + cum.gasInjected) {
-    throw TankError(Named() + ": the gas produced (" + ShortestText(GasWithdrawn(cum)) + " MMscf" +
-                    (d.condensateGasEquivalent > 0 ? " with its condensate" : "") +
-                    ") is more than the tank held (" + ShortestText(d.inPlace + cum.gasInjected) +
-                    " MMscf in place and injected)");
+  // Black-oil tanks hold their gas as the balance has it (CheckPhysical). A tank described by
+  // "ct" holds the gas of its oil at "rsi" (none without it) and what was injected.
+  if (d.pvt) return;
+  const bool gas = d.kind == TankKind::Gas;
+  const double held = (gas ? d.inPlace : d.inPlace * d.rsi) + cum.gasInjected;
+  if (GasWithdrawn(cum) > held) {
+    throw TankError(
+        Named() + ": the gas produced (" + ShortestText(GasWithdrawn(cum)) + " MMscf" +
+        (d.condensateGasEquivalent > 0 ? " with its condensate" : "") +
+        ") is more than the tank held (" + ShortestText(held) +
+        (gas ? " MMscf in place and injected)" : " MMscf in its oil at \"rsi\" and injected)"));
   }
 }
 
 void Tank::CheckPhysical(double p, double influx, const Cumulatives& cum) const {
   const TankDefinition& d = definition_;
   auto at = [&] { return " at " + ShortestText(std::round(p * 100) / 100) + " psia ("; };
+  auto lessThanNoWater = [&](double water) {
+    return TankError(Named() +
+                     ": more water was produced or drawn back into the aquifer than the tank "
+                     "holds" +
+                     at() + ShortestText(-water) + " MMrb too much)");
+  };
   if (d.kind == TankKind::Oil && d.pvt) {
     const double freeGas = FreeGas(p, cum);
     if (freeGas < -1e-9 * d.inPlace * std::max(d.rsi, 1.0)) {
@@ -140,23 +152,25 @@ void Tank::CheckPhysical(double p, double influx, const Cumulatives& cum) const 
                       ShortestText(-freeGas) + " MMscf too much)");
     }
     const OilZoneVolumes v = OilZone(p, influx, cum);
-    if (v.water < -1e-9 * v.pore) {
-      throw TankError(Named() +
-                      ": more water was produced or drawn back into the aquifer than the tank "
-                      "holds" +
-                      at() + ShortestText(-v.water) + " MMrb too much)");
-    }
+    if (v.water < -1e-9 * v.pore) throw lessThanNoWater(v.water);
     return;
   }
-  // Without connate water in their description, "ct" and gas tanks can give back to their
-  // aquifer only water that was put in.
   const double water = influx + (cum.waterInjected - cum.water) * d.bw;
+  // A gas tank's water: its connate water ("swi" of the pores; its gas fills the rest, G Bgi),
+  // what flowed in and what was injected, less what was produced.
+  if (d.kind == TankKind::Gas) {
+    const double connate = d.inPlace * bgi_ * d.swi / (1 - d.swi);
+    if (connate + water < 0) throw lessThanNoWater(connate + water);
+    return;
+  }
+  // A tank described by "ct" does not describe its connate water: it can give back to its
+  // aquifer only water that was put in.
   if (influx < 0 && water < 0) {
     throw TankError(Named() +
                     ": more water was drawn back into the aquifer than the tank was given" + at() +
                     ShortestText(-water) + " MMrb too much)");
   }
-  if (d.kind == TankKind::Oil && p < d.bubblePoint) {
+  if (p < d.bubblePoint) {
     throw TankError(Named() + ": the pressure would fall below its \"bubble-point\" (" +
                     ShortestText(d.bubblePoint) +
                     " psia), where a tank described by \"ct\" would give off gas that it does "

@@ -125,7 +125,7 @@ class Tank {
   // Black-oil tanks: the free gas (MMscf) in the tank at p, of the gas cap, given off by the oil
   // and injected, less what was produced; it does not rise with p.
   double FreeGas(double p, const Cumulatives& cum) const;
-  // Gas tanks: the gas produced, with the gas equivalent of a condensate tank's condensate.
+  // The gas produced (MMscf), with the gas equivalent of a condensate tank's condensate.
   double GasWithdrawn(const Cumulatives& cum) const;
   // Black-oil tanks: the oil zone's pore volume and what its oil, its water and of that its
   // connate water fill at p (MMrb).

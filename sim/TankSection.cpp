@@ -227,7 +227,7 @@ TankDefinition ReadTank(const TextSection& s, const FileLoader& loader) {
   std::set<std::string> oil = {"ooip", "boi", "ct", "rsi", "bubble-point", "pvt-table", "api"};
   oil.insert(kCoreyKeys.begin(), kCoreyKeys.end());
   oil.insert(kBlackOilKeys.begin(), kBlackOilKeys.end());
-  const std::set<std::string> gas = {"giip", "dew-point", "condensate-api", "cgr"};
+  const std::set<std::string> gas = {"giip", "dew-point", "condensate-api", "cgr", "swi"};
   // The type decides the other keys; read it first, with a reader that allows everything.
   std::set<std::string> all = common;
   all.insert(oil.begin(), oil.end());
@@ -280,6 +280,8 @@ TankDefinition ReadTank(const TextSection& s, const FileLoader& loader) {
   } else {
     t.inPlace = r.Number("giip", std::nullopt, 0, kMaxGasInPlace, true);
     t.dewPoint = r.Number("dew-point", 0.0, 0, 30000);
+    // Its connate water: what the tank's layers can produce without influx or injection.
+    t.swi = r.Number("swi", 0.0, 0, 0.9);
     ReadCondensate(r, s, t);
   }
   // Gas tanks take their volumes from z (black-oil tanks on the correlations are checked with

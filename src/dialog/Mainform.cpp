@@ -1,10 +1,9 @@
 #include "dialog/Mainform.h"
 
-#include <exception>
-#include <new>
 #include <string>
 #include <utility>
 
+#include "core/CaughtException.h"
 #include "core/RuntimeError.h"
 #include "core/Text.h"
 #include "state/Messages.h"
@@ -133,13 +132,11 @@ void Mainform::ShowModal() {
   if (DialogView* view = link_.platform.dialogView) {
     try {
       view->RunModal(*this);
-    } catch (const RuntimeError&) {
-      throw;
-    } catch (const std::bad_alloc&) {
-      throw;
-    } catch (const std::exception& failure) {
+    } catch (...) {
       // The view could not be shown (no desktop, for one): the host is told why.
-      AddTextString(link_, std::string(kDialogNotShown) + failure.what() + ".", "ERROR");
+      const CaughtException caught = ClassifyCurrentException();
+      if (caught.kind != CaughtException::Kind::Other || caught.text == nullptr) throw;
+      AddTextString(link_, std::string(kDialogNotShown) + caught.text + ".", "ERROR");
       Raise(kErrorInternal);
     }
   }
@@ -294,11 +291,16 @@ void Mainform::OnUpdateTimes() {
 void Mainform::Handle(const char* control, const std::function<void()>& body) {
   try {
     body();
-  } catch (const RuntimeError& error) {
-    ReportHandlerError(
-        control, "run-time error " + std::to_string(error.Number()) + " (" + error.what() + ")");
-  } catch (const std::exception& error) {
-    ReportHandlerError(control, error.what());
+  } catch (...) {
+    const CaughtException caught = ClassifyCurrentException();
+    if (caught.kind == CaughtException::Kind::RuntimeError) {
+      ReportHandlerError(
+          control, "run-time error " + std::to_string(caught.number) + " (" + caught.text + ")");
+    } else if (caught.text != nullptr) {
+      ReportHandlerError(control, caught.text);
+    } else {
+      throw;  // not a standard exception: the view reports it
+    }
   }
 }
 

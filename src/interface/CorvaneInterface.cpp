@@ -1,7 +1,6 @@
 #include "interface/CorvaneInterface.h"
 
-#include <new>
-
+#include "core/CaughtException.h"
 #include "interface/Dispatch.h"
 
 namespace corvane {
@@ -16,12 +15,8 @@ HResult AtTheDoor(Body&& body) noexcept {
   try {
     body();
     return kSuccess;
-  } catch (const RuntimeError& error) {
-    return error.ToHResult();
-  } catch (const std::bad_alloc&) {
-    return RuntimeError(kErrorOutOfMemory).ToHResult();
   } catch (...) {
-    return RuntimeError(kErrorInternal).ToHResult();
+    return ClassifyCurrentException().hresult;
   }
 }
 

@@ -32,6 +32,7 @@
 #include "win/link/SystemServices.h"
 #include "win/shell/ComModule.h"
 #include "win/shell/ComStrings.h"
+#include "win/shell/Registration.h"
 
 using corvane::win::GuidText;
 
@@ -55,9 +56,8 @@ constexpr CLSID kSimClass = {
 // (the same view for a 32-bit program).
 bool KeyExists(const std::wstring& key, HKEY root = HKEY_CLASSES_ROOT) {
   for (const REGSAM view : {REGSAM{0}, REGSAM{KEY_WOW64_32KEY}}) {
-    HKEY handle = nullptr;
-    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, &handle) == ERROR_SUCCESS) {
-      RegCloseKey(handle);
+    corvane::win::UniqueHkey handle;
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, handle.Put()) == ERROR_SUCCESS) {
       return true;
     }
   }
@@ -1158,9 +1158,10 @@ void CheckApartments() {
   const HRESULT hr =
       CoMarshalInterThreadInterfaceInStream(IID__CorvaneInterface, link, &other.stream);
   CheckHr(hr, S_OK, label + "marshal _CorvaneInterface for another thread");
-  HANDLE thread = SUCCEEDED(hr)
-                      ? CreateThread(nullptr, 0, CallFromOtherApartment, &other, 0, nullptr)
-                      : nullptr;
+  const corvane::win::UniqueKernelHandle owned(
+      SUCCEEDED(hr) ? CreateThread(nullptr, 0, CallFromOtherApartment, &other, 0, nullptr)
+                    : nullptr);
+  HANDLE thread = owned.Get();
   if (thread != nullptr) {
     // The calls arrive as messages of this single-threaded apartment.
     const ULONGLONG deadline = GetTickCount64() + 30000;
@@ -1186,7 +1187,6 @@ void CheckApartments() {
       SysFreeString(model);
       SysFreeString(name);
     }
-    CloseHandle(thread);
   } else if (SUCCEEDED(hr)) {
     Check(false, label + "start the other thread");
   }

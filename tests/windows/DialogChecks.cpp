@@ -28,11 +28,13 @@
 #include <vector>
 
 #include "Corvane_h.h"
+#include "dialog/Bindings.h"
 #include "tests/windows/Checks.h"
 #include "win/link/SystemDialogView.h"
+#include "win/shell/ComHandles.h"
 #include "win/shell/ComStrings.h"
 
-using corvane::win::DialogControlId;
+using corvane::DialogControlId;
 using corvane::win::kDialogWindowClass;
 using corvane::win::Utf8FromWide;
 using corvane::win::WideFromUtf8;
@@ -334,11 +336,15 @@ struct Case {
   std::function<void(Host&)> check;
 };
 
+// The dots per inch the system reports for the screen.
+int ScreenDpi() {
+  const corvane::win::UniqueScreenDc screen(GetDC(nullptr));
+  return GetDeviceCaps(screen.Get(), LOGPIXELSX);
+}
+
 void CheckWindow(HWND dialog, const char* caption) {
   CheckText(WindowText(dialog), caption, "caption");
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
+  const int dpi = ScreenDpi();
   RECT client = {};
   GetClientRect(dialog, &client);
   const int width = MulDiv(10410, dpi, 1440);
@@ -406,9 +412,7 @@ void CheckToolsAndFonts(HWND dialog) {
                {"Label6", 975, true},
                {"Label3", 825, true},
                {"OK", 825, false}};
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-  ReleaseDC(nullptr, screen);
+  const int dpi = ScreenDpi();
   for (const auto& font : fonts) {
     LOGFONTW shown = {};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Item(dialog, font.control), WM_GETFONT, 0, 0)),
@@ -815,9 +819,7 @@ std::vector<Case> DpiCases(int dpi) {
   return {
       {"scaled", FreshLink,
        [dpi](HWND dialog) {
-         HDC screen = GetDC(nullptr);
-         const int shown = GetDeviceCaps(screen, LOGPIXELSX);
-         ReleaseDC(nullptr, screen);
+         const int shown = ScreenDpi();
          Check(shown == dpi, "the system reports " + std::to_string(dpi) + " dpi",
                std::to_string(shown));
          CheckWindow(dialog, "Corvane Interface");

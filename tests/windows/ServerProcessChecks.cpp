@@ -53,6 +53,9 @@ namespace {
 
 using corvane::win::Bstr;
 using corvane::win::ComPtr;
+using corvane::win::UniqueHkey;
+using corvane::win::UniqueKernelHandle;
+using corvane::win::UniqueSnapshot;
 using corvane::win::Utf8FromWide;
 using Clock = std::chrono::steady_clock;
 
@@ -81,18 +84,15 @@ HKEY OpenClassesKey(const std::wstring& key) {
 std::wstring KeyValue(const std::wstring& key) {
   wchar_t text[MAX_PATH * 2] = {};
   DWORD size = sizeof(text);
-  HKEY handle = OpenClassesKey(key);
-  if (handle == nullptr) return {};
-  const LONG status = RegGetValueW(handle, nullptr, nullptr, RRF_RT_REG_SZ, nullptr, text, &size);
-  RegCloseKey(handle);
+  const UniqueHkey handle(OpenClassesKey(key));
+  if (!handle) return {};
+  const LONG status =
+      RegGetValueW(handle.Get(), nullptr, nullptr, RRF_RT_REG_SZ, nullptr, text, &size);
   return status == ERROR_SUCCESS ? text : std::wstring();
 }
 
 bool KeyExists(const std::wstring& key) {
-  HKEY handle = OpenClassesKey(key);
-  if (handle == nullptr) return false;
-  RegCloseKey(handle);
-  return true;
+  return static_cast<bool>(UniqueHkey(OpenClassesKey(key)));
 }
 
 // ---- registration ----
@@ -204,15 +204,14 @@ class Link {
 // The ids of the running server processes.
 std::vector<DWORD> ServerProcesses() {
   std::vector<DWORD> ids;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  const UniqueSnapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return ids;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32FirstW(snapshot, &entry); more;
-       more = Process32NextW(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+       more = Process32NextW(snapshot.Get(), &entry)) {
     if (_wcsicmp(entry.szExeFile, kServerExe) == 0) ids.push_back(entry.th32ProcessID);
   }
-  CloseHandle(snapshot);
   return ids;
 }
 
@@ -229,27 +228,24 @@ DWORD NewServerProcess(const std::vector<DWORD>& before) {
 
 // Ends the process as the user does from the task manager, and waits until it is gone.
 bool Kill(DWORD id) {
-  HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-  if (process == nullptr) return false;
-  const bool ended =
-      TerminateProcess(process, 1) && WaitForSingleObject(process, 5000) == WAIT_OBJECT_0;
-  CloseHandle(process);
-  return ended;
+  const UniqueKernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
+  if (!process) return false;
+  return TerminateProcess(process.Get(), 1) &&
+         WaitForSingleObject(process.Get(), 5000) == WAIT_OBJECT_0;
 }
 
 // Suspends every thread of the process, so that a call into it waits for its answer.
 void Suspend(DWORD id) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  const UniqueSnapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot) return;
   THREADENTRY32 entry{};
   entry.dwSize = sizeof(entry);
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+  for (BOOL more = Thread32First(snapshot.Get(), &entry); more;
+       more = Thread32Next(snapshot.Get(), &entry)) {
     if (entry.th32OwnerProcessID != id) continue;
-    if (HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
-      SuspendThread(thread);
-      CloseHandle(thread);
-    }
+    const UniqueKernelHandle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID));
+    if (thread) SuspendThread(thread.Get());
   }
-  CloseHandle(snapshot);
 }
 
 std::string StoppedAnswering(HRESULT hr) {
@@ -543,10 +539,9 @@ void CheckServerBits(int expected) {
   const std::vector<DWORD> running = ServerProcesses();
   link.SetNum("INITIALISECORVANE");
   const DWORD server = NewServerProcess(running);
-  HANDLE process =
-      server != 0 ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, server) : nullptr;
-  const int bits = process != nullptr ? ProcessBits(process) : 0;
-  if (process != nullptr) CloseHandle(process);
+  const UniqueKernelHandle process(
+      server != 0 ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, server) : nullptr);
+  const int bits = process ? ProcessBits(process.Get()) : 0;
   Check(server != 0 && link.NumOf("SERVERSTATUS") == 0, "the link starts its server process");
   Check(bits == expected,
         "the " + std::to_string(sizeof(void*) * 8) + "-bit link's server process is " +

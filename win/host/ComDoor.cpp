@@ -31,7 +31,6 @@ class ComDoor : public host::LinkDoor {
                             link_.PutVoid());
     }
     if (FAILED(hr)) {
-      if (cookie_ != 0) CoRevokeClassObject(cookie_);
       throw std::runtime_error("cannot create Corvane.CorvaneInterface (regsvr32 Corvane.dll): " +
                                HResultText(hr));
     }
@@ -42,7 +41,7 @@ class ComDoor : public host::LinkDoor {
   // The session ends as the native tool's does: first the servers' factory goes (with the
   // class object), then the link lets go of the server it still holds.
   ~ComDoor() override {
-    if (cookie_ != 0) CoRevokeClassObject(cookie_);
+    registration_.Reset();
     if (ComPtr<ICorvaneReplaySupport> support = Support()) support->EndLink();
   }
 
@@ -119,7 +118,7 @@ class ComDoor : public host::LinkDoor {
         },
         nullptr));
     const HRESULT hr = CoRegisterClassObject(serverClass, classObject.Get(), CLSCTX_INPROC_SERVER,
-                                             REGCLS_MULTIPLEUSE, &cookie_);
+                                             REGCLS_MULTIPLEUSE, registration_.Put());
     if (FAILED(hr)) throw std::runtime_error("cannot serve PX32.OpenServer.1: " + HResultText(hr));
   }
 
@@ -129,7 +128,7 @@ class ComDoor : public host::LinkDoor {
     return support;
   }
 
-  DWORD cookie_ = 0;
+  UniqueClassRegistration registration_;
   ComPtr<_CorvaneInterface> link_;
 };
 

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "Corvane_h.h"
+#include "core/CaughtException.h"
 #include "core/RuntimeError.h"
 #include "interface/CorvaneInterface.h"
 #include "interface/Link.h"
@@ -25,6 +26,7 @@
 #include "win/shell/ComModule.h"
 #include "win/shell/ComStrings.h"
 #include "win/shell/DispArgs.h"
+#include "win/shell/Registration.h"
 
 namespace corvane::win {
 namespace {
@@ -71,13 +73,10 @@ void SetErrorObject(HRESULT hr) {
 // The run-time error a C++ failure outside the link becomes, as the link's own door does it:
 // error 7 for an allocation failure, error 51 for anything else.
 HRESULT ErrorOfCurrentException() {
-  try {
-    throw;
-  } catch (const std::bad_alloc&) {
-    return RuntimeError(kErrorOutOfMemory).ToHResult();
-  } catch (...) {
-    return RuntimeError(kErrorInternal).ToHResult();
-  }
+  // The shell raises no run-time error of its own: whatever reaches it but a lack of memory is
+  // an internal failure.
+  const bool outOfMemory = ClassifyCurrentException().kind == CaughtException::Kind::OutOfMemory;
+  return RuntimeError(outOfMemory ? kErrorOutOfMemory : kErrorInternal).ToHResult();
 }
 
 // Runs one method on the link; C++ failures never cross into the caller.
@@ -399,7 +398,7 @@ extern "C" HRESULT STDAPICALLTYPE DllInstall(BOOL install, LPCWSTR options) {
     if (!ParseInstallOptions(options, scope)) return E_INVALIDARG;
     if (install) return Register(scope);
     const HRESULT hr = Unregister(scope);
-    RemoveEmptyContainers(ClassesRoot(scope));
+    RemoveEmptyContainers(scope);
     return hr;
   });
 }

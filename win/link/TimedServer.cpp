@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/RuntimeError.h"
+#include "win/shell/ComHandles.h"
 
 namespace corvane::win {
 
@@ -22,18 +23,9 @@ using Job = std::function<void(std::unique_ptr<OpenServer>&)>;
 // What the caller's thread and the server's thread share; it lives as long as either holds it,
 // so that a thread left behind with a call never touches what its caller has dropped.
 struct Channel {
-  Channel()
-      : ready(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-        done(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
-  ~Channel() {
-    if (ready != nullptr) CloseHandle(ready);
-    if (done != nullptr) CloseHandle(done);
-  }
-  Channel(const Channel&) = delete;
-  Channel& operator=(const Channel&) = delete;
-
-  HANDLE ready;  // a job waits, or the thread is to end
-  HANDLE done;   // the job has ended
+  // Set when a job waits or the thread is to end; set when the job has ended.
+  UniqueKernelHandle ready{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+  UniqueKernelHandle done{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
   // Written by the caller only while the thread waits for `ready`, read by the caller only
   // after `done`.
   Job job;
@@ -51,7 +43,7 @@ DWORD WINAPI ServeCalls(void* parameter) {
   if (com) CoEnableCallCancellation(nullptr);
   std::unique_ptr<OpenServer> server;
   for (;;) {
-    WaitForSingleObject(channel->ready, INFINITE);
+    WaitForSingleObject(channel->ready.Get(), INFINITE);
     if (channel->quit) break;
     try {
       channel->job(server);
@@ -59,7 +51,7 @@ DWORD WINAPI ServeCalls(void* parameter) {
       channel->failure = std::current_exception();
     }
     channel->job = nullptr;  // what the job holds goes on this thread
-    SetEvent(channel->done);
+    SetEvent(channel->done.Get());
   }
   server.reset();
   if (com) CoUninitialize();
@@ -98,9 +90,12 @@ CancelCall CallCanceller() {
 
 class TimedServer final : public OpenServer {
  public:
-  TimedServer(std::shared_ptr<Channel> channel, HANDLE thread, DWORD threadId,
+  TimedServer(std::shared_ptr<Channel> channel, UniqueKernelHandle thread, DWORD threadId,
               std::chrono::milliseconds limit)
-      : channel_(std::move(channel)), thread_(thread), threadId_(threadId), limit_(limit) {}
+      : channel_(std::move(channel)),
+        thread_(std::move(thread)),
+        threadId_(threadId),
+        limit_(limit) {}
 
   ~TimedServer() override {
     // The object is released on its own thread; the wait for that is bounded like a call, and
@@ -112,8 +107,7 @@ class TimedServer final : public OpenServer {
       }
     }
     channel_->quit = true;
-    SetEvent(channel_->ready);
-    CloseHandle(thread_);
+    SetEvent(channel_->ready.Get());
   }
 
   TimedServer(const TimedServer&) = delete;
@@ -127,9 +121,9 @@ class TimedServer final : public OpenServer {
     if (waiting_) throw RuntimeError::FromServer(RPC_E_CALL_REJECTED);
     channel_->job = std::move(job);
     channel_->failure = nullptr;
-    SetEvent(channel_->ready);
+    SetEvent(channel_->ready.Get());
     waiting_ = true;
-    const bool done = WaitFor(channel_->done, limit_);
+    const bool done = WaitFor(channel_->done.Get(), limit_);
     waiting_ = false;
     if (!done) {
       givenUp_ = true;
@@ -172,7 +166,7 @@ class TimedServer final : public OpenServer {
   }
 
   std::shared_ptr<Channel> channel_;
-  HANDLE thread_;
+  UniqueKernelHandle thread_;  // not waited for: a thread left behind ends on its own
   DWORD threadId_;
   std::chrono::milliseconds limit_;
   bool givenUp_ = false;
@@ -189,15 +183,16 @@ bool CanCancelCalls() {
 std::unique_ptr<OpenServer> CreateTimedServer(std::function<std::unique_ptr<OpenServer>()> create,
                                               std::chrono::milliseconds limit) {
   auto channel = std::make_shared<Channel>();
-  if (channel->ready == nullptr || channel->done == nullptr) return nullptr;
+  if (!channel->ready || !channel->done) return nullptr;
   auto* handed = new std::shared_ptr<Channel>(channel);
   DWORD threadId = 0;
-  HANDLE thread = CreateThread(nullptr, 0, ServeCalls, handed, 0, &threadId);
-  if (thread == nullptr) {
+  UniqueKernelHandle thread(CreateThread(nullptr, 0, ServeCalls, handed, 0, &threadId));
+  if (!thread) {
     delete handed;
     return nullptr;
   }
-  auto timed = std::make_unique<TimedServer>(std::move(channel), thread, threadId, limit);
+  auto timed =
+      std::make_unique<TimedServer>(std::move(channel), std::move(thread), threadId, limit);
   auto made = std::make_shared<bool>(false);
   try {
     timed->Run([create = std::move(create), made](std::unique_ptr<OpenServer>& server) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "win/shell/ComStrings.h"
+#include "win/shell/UniqueHandle.h"
 
 namespace corvane::win {
 
@@ -72,6 +73,79 @@ class Bstr {
  private:
   BSTR text_ = nullptr;
 };
+
+struct RegistryKeyTraits {
+  using Handle = HKEY;
+  static HKEY None() { return nullptr; }
+  static void Close(HKEY key) { RegCloseKey(key); }
+};
+// An open registry key.
+using UniqueHkey = UniqueHandle<RegistryKeyTraits>;
+
+struct FontTraits {
+  using Handle = HFONT;
+  static HFONT None() { return nullptr; }
+  static void Close(HFONT font) { DeleteObject(font); }
+};
+// A font the process created.
+using UniqueHfont = UniqueHandle<FontTraits>;
+
+struct IconTraits {
+  using Handle = HICON;
+  static HICON None() { return nullptr; }
+  static void Close(HICON icon) { DestroyIcon(icon); }
+};
+// An icon the process loaded without sharing it.
+using UniqueHicon = UniqueHandle<IconTraits>;
+
+struct ActivationContextTraits {
+  using Handle = HANDLE;
+  static HANDLE None() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE context) { ReleaseActCtx(context); }
+};
+// An activation context (CreateActCtxW); None is INVALID_HANDLE_VALUE, as the system's.
+using UniqueActCtx = UniqueHandle<ActivationContextTraits>;
+
+struct ScreenDcTraits {
+  using Handle = HDC;
+  static HDC None() { return nullptr; }
+  static void Close(HDC dc) { ReleaseDC(nullptr, dc); }
+};
+// The screen's device context (GetDC(nullptr)).
+using UniqueScreenDc = UniqueHandle<ScreenDcTraits>;
+
+struct KernelHandleTraits {
+  using Handle = HANDLE;
+  static HANDLE None() { return nullptr; }
+  static void Close(HANDLE handle) { CloseHandle(handle); }
+};
+// A process, a thread or another kernel object that is null when it could not be had.
+using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
+
+struct SnapshotTraits {
+  using Handle = HANDLE;
+  static HANDLE None() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE snapshot) { CloseHandle(snapshot); }
+};
+// A snapshot of the system's processes or threads (CreateToolhelp32Snapshot), which is
+// INVALID_HANDLE_VALUE when it could not be taken.
+using UniqueSnapshot = UniqueHandle<SnapshotTraits>;
+
+struct LocalMemoryTraits {
+  using Handle = HLOCAL;
+  static HLOCAL None() { return nullptr; }
+  static void Close(HLOCAL memory) { LocalFree(memory); }
+};
+// Memory the system allocated for the caller with LocalAlloc (CommandLineToArgvW's words).
+using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
+
+struct ClassRegistrationTraits {
+  using Handle = DWORD;
+  static DWORD None() { return 0; }
+  static void Close(DWORD cookie) { CoRevokeClassObject(cookie); }
+};
+// A class object registered with CoRegisterClassObject, by its cookie.
+using UniqueClassRegistration = UniqueHandle<ClassRegistrationTraits>;
 
 // One VARIANT, cleared when the holder goes.
 class Variant {

@@ -1,8 +1,8 @@
 #include "win/shell/ServerDispatch.h"
 
-#include <new>
 #include <string>
 
+#include "core/CaughtException.h"
 #include "core/RuntimeError.h"
 #include "win/shell/ComStrings.h"
 #include "win/shell/DispArgs.h"
@@ -44,17 +44,18 @@ void ReturnText(VARIANT* result, const std::string& text) {
 // allocates too: a failure there is an allocation failure.
 HRESULT ExceptionOfCurrentFailure(EXCEPINFO* exception) noexcept {
   try {
-    try {
-      throw;
-    } catch (const RuntimeError& error) {
-      FillException(exception, error.ToHResult(), L"OpenServer",
-                    WideFromUtf8(error.what()).c_str());
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    } catch (const std::exception& error) {
-      FillException(exception, E_FAIL, L"OpenServer", WideFromUtf8(error.what()).c_str());
-    } catch (...) {
-      FillException(exception, E_FAIL, L"OpenServer", L"unexpected failure");
+    const CaughtException caught = ClassifyCurrentException();
+    switch (caught.kind) {
+      case CaughtException::Kind::RuntimeError:
+        FillException(exception, caught.hresult, L"OpenServer", WideFromUtf8(caught.text).c_str());
+        break;
+      case CaughtException::Kind::OutOfMemory:
+        return E_OUTOFMEMORY;
+      case CaughtException::Kind::Other:
+        FillException(
+            exception, E_FAIL, L"OpenServer",
+            caught.text != nullptr ? WideFromUtf8(caught.text).c_str() : L"unexpected failure");
+        break;
     }
   } catch (...) {
     return E_OUTOFMEMORY;

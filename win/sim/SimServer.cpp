@@ -19,6 +19,7 @@
 #include "platform/OpenServer.h"
 #include "win/shell/ComModule.h"
 #include "win/shell/ComStrings.h"
+#include "win/shell/Registration.h"
 #include "win/sim/SimulatedServerObject.h"
 
 namespace corvane::win {
@@ -92,7 +93,7 @@ extern "C" HRESULT STDAPICALLTYPE DllInstall(BOOL install, LPCWSTR options) {
     }
     if (!install) {
       const HRESULT hr = Unregister(root);
-      RemoveEmptyContainers(root);
+      RemoveEmptyContainers(scope);
       return hr;
     }
     HRESULT hr = Register(root);

@@ -24,6 +24,7 @@
 #include "platform/OpenServer.h"
 #include "win/shell/ComModule.h"
 #include "win/shell/ComStrings.h"
+#include "win/shell/Registration.h"
 #include "win/sim/SimulatedServerObject.h"
 
 namespace corvane::win {
@@ -59,16 +60,15 @@ FILETIME CreationTime(HANDLE process) {
 // client's process), to watch for its end; nullptr when there is none to watch: it has ended
 // already, or its id names a later process now.
 HANDLE OpenCreator() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return nullptr;
+  const UniqueSnapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return nullptr;
   DWORD parent = 0;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32FirstW(snapshot, &entry); more;
-       more = Process32NextW(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+       more = Process32NextW(snapshot.Get(), &entry)) {
     if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
   }
-  CloseHandle(snapshot);
   HANDLE creator = parent != 0
                        ? OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent)
                        : nullptr;
@@ -120,20 +120,19 @@ int Serve() {
   const DWORD thread = GetCurrentThreadId();
   Count().WhenIdle([thread] { PostThreadMessageW(thread, WM_QUIT, 0, 0); });
   ComPtr<ClassFactory> classObject(new (std::nothrow) ClassFactory(CreateServer, &Count()));
-  DWORD cookie = 0;
+  UniqueClassRegistration registration;
   HRESULT hr = classObject ? S_OK : E_OUTOFMEMORY;
   if (SUCCEEDED(hr)) {
     hr = CoRegisterClassObject(kServerProcessClass, classObject.Get(), CLSCTX_LOCAL_SERVER,
-                               REGCLS_SINGLEUSE, &cookie);
+                               REGCLS_SINGLEUSE, registration.Put());
   }
   int status = 1;
   if (SUCCEEDED(hr)) {
-    HANDLE creator = OpenCreator();
-    status = ServeMessages(creator);
-    if (creator != nullptr) CloseHandle(creator);
-    CoRevokeClassObject(cookie);
+    const UniqueKernelHandle creator(OpenCreator());
+    status = ServeMessages(creator.Get());
   }
   if (status != 0) return status;  // the object a gone client holds is never released
+  registration.Reset();
   classObject.Reset();
   CoUninitialize();
   return status;
@@ -192,8 +191,8 @@ int Run(const std::vector<std::wstring>& args) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   int count = 0;
   LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+  const corvane::win::UniqueLocalMemory wordsMemory(words);
   std::vector<std::wstring> args;
   for (int i = 1; words != nullptr && i < count; ++i) args.emplace_back(words[i]);
-  LocalFree(words);
   return corvane::win::Run(args);
 }

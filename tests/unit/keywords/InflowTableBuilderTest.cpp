@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "corvane-host/run/PushBlock.h"
 #include "keywords/InflowTableBuilder.h"
 #include "keywords/PushList.h"
 #include "mbal/Connection.h"
@@ -80,16 +81,28 @@ Strings Lines(const LinkState& link) {
   return lines;
 }
 
-// The kind of each line, told by its keyword text.
+// The kind of each line, as the tool's reader of PUSH blocks tells it.
 std::string Kind(const std::string& line) {
-  const auto has = [&](const char* text) { return line.find(text) != std::string::npos; };
-  if (has("' GIFPTAB EXECUTE '")) return "gas header";
-  if (has("' IFPTAB EXECUTE '")) return "oil header";
-  if (has("' GIFPTAB ")) return "gas row";
-  if (has("' IFPTAB ")) return "oil row";
-  if (has("LAYER PWS")) return "pws";
-  if (has(" REMOVE")) return "remove";
-  if (line.rfind("RATE LGR bbl/mmscf = ", 0) == 0) return has(" wcut =100.0") ? "wgr" : "cgr";
+  switch (host::ReadPushLine(line).kind) {
+    case host::PushLine::Kind::GasHeader:
+      return "gas header";
+    case host::PushLine::Kind::OilHeader:
+      return "oil header";
+    case host::PushLine::Kind::GasRow:
+      return "gas row";
+    case host::PushLine::Kind::OilRow:
+      return "oil row";
+    case host::PushLine::Kind::StaticPressure:
+      return "pws";
+    case host::PushLine::Kind::Remove:
+      return "remove";
+    case host::PushLine::Kind::WaterRatio:
+      return "wgr";
+    case host::PushLine::Kind::CondensateRatio:
+      return "cgr";
+    case host::PushLine::Kind::Other:
+      break;
+  }
   return "?";
 }
 

@@ -106,6 +106,7 @@ TankDefinition OilTank() {
   t.boi = 1.3;
   t.totalCompressibility = 1.5e-5;
   t.bubblePoint = 2000;
+  t.rsi = 600;  // scf/stb
   t.bw = 1.02;
   t.gasGravity = 0.7;
   return t;
@@ -155,7 +156,8 @@ TEST(Tank, OilPressureFallsByTheTotalCompressibility) {
   // N Boi ct (pi - p) = Np Boi + Wp Bw.
   const double drop = (1.5 * 1.3 + 0.2 * 1.02) / (100 * 1.3 * 1.5e-5);
   EXPECT_NEAR(t.Pressure(), 4000 - drop, 1e-6);
-  // Produced gas is solution gas: it does not move an undersaturated tank.
+  // Produced gas is solution gas (1.5 MMstb at 600 scf/stb): it does not move an
+  // undersaturated tank.
   c.gas = 900;
   t.Book(c);
   EXPECT_NEAR(t.Pressure(), 4000 - drop, 1e-6);
@@ -260,7 +262,7 @@ TEST(Tank, FetkovichInfluxReachesTheAquiferEquilibrium) {
 // What a tank cannot hold fails with a text naming the tank, and the tank keeps its state:
 // more of a phase taken out than it holds, more put in than fits, water drawn back into the
 // aquifer that the tank was never given, a "ct" tank below its bubble point or beyond what its
-// expansion can give.
+// expansion can give. Just within what it holds, the same phase books.
 TEST(Tank, WhatATankCannotHoldFailsAndKeepsItsState) {
   struct Case {
     const char* name;
@@ -291,6 +293,26 @@ TEST(Tank, WhatATankCannotHoldFailsAndKeepsItsState) {
   twiceTheGas.gas = 1492.6;
   overfilledGas.gasInjected = 400000;
   gasIntoGas.gasInjected = 20000;
+  // A "ct" tank holds the gas of its oil at rsi (none without it) and the gas injected.
+  TankDefinition noSolutionGas = OilTank();
+  noSolutionGas.rsi = 0;
+  Cumulatives gasOfNoOil, pastItsSolutionGas, justItsSolutionGas;
+  gasOfNoOil.oil = 1.5;
+  gasOfNoOil.gas = 900;
+  justItsSolutionGas.gas = 100 * 600 + 400;
+  justItsSolutionGas.gasInjected = 400;
+  pastItsSolutionGas = justItsSolutionGas;
+  pastItsSolutionGas.gas += 0.5;
+  // A gas tank's connate water is "swi" of its pores, G Bgi / (1 - swi) (the Lean tank of the
+  // gas-condensate sample produces its WGR from it).
+  TankDefinition connateWater = GasTank();
+  connateWater.swi = 0.2;
+  const double connate = 200000 * GasFvf(5000, 220, 0.68) * 0.2 / 0.8;  // MMrb
+  Cumulatives pastItsWater, justItsWater;
+  pastItsWater.gas = 1000;
+  pastItsWater.water = connate / 1.03 * 1.001;
+  justItsWater = pastItsWater;
+  justItsWater.water = connate / 1.03 * 0.999;
   const Case cases[] = {
       {"all the oil", OilTank(), allTheOil, 0,
        "tank \"oil\": the oil produced (100 MMstb) is not less than the oil in place (100 MMstb)"},
@@ -311,7 +333,17 @@ TEST(Tank, WhatATankCannotHoldFailsAndKeepsItsState) {
       {"overfilled gas", GasTank(), overfilledGas, 0,
        "tank \"gas\": what it holds does not fit below "},
       {"gas tank's backflow", gasWithAquifer, gasIntoGas, 365,
-       "tank \"gas\": more water was drawn back into the aquifer than the tank was given at "},
+       "tank \"gas\": more water was produced or drawn back into the aquifer than the tank "
+       "holds at "},
+      {"gas of a ct tank without rsi", noSolutionGas, gasOfNoOil, 0,
+       "tank \"oil\": the gas produced (900 MMscf) is more than the tank held (0 MMscf in its "
+       "oil at \"rsi\" and injected)"},
+      {"gas of a ct tank beyond its oil's", OilTank(), pastItsSolutionGas, 0,
+       "tank \"oil\": the gas produced (60400.5 MMscf) is more than the tank held (60400 MMscf "
+       "in its oil at \"rsi\" and injected)"},
+      {"gas tank's water beyond its connate water", connateWater, pastItsWater, 0,
+       "tank \"gas\": more water was produced or drawn back into the aquifer than the tank "
+       "holds at "},
   };
   for (const Case& c : cases) {
     Tank t(c.tank);
@@ -336,9 +368,17 @@ TEST(Tank, WhatATankCannotHoldFailsAndKeepsItsState) {
       EXPECT_EQ(c.days, 0) << c.name << ": " << e.what();
       EXPECT_EQ(std::string(e.what()).rfind(c.text, 0), 0u) << c.name << ": " << e.what();
       EXPECT_EQ(t.Pressure(), c.tank.initialPressure) << c.name;
-      EXPECT_EQ(t.Cum().oil + t.Cum().gas + t.Cum().gasInjected + t.Cum().waterInjected, 0)
+      EXPECT_EQ(
+          t.Cum().oil + t.Cum().gas + t.Cum().water + t.Cum().gasInjected + t.Cum().waterInjected,
+          0)
           << c.name;
     }
+  }
+  for (const auto& [tank, cum] :
+       {std::pair{OilTank(), justItsSolutionGas}, std::pair{connateWater, justItsWater}}) {
+    Tank t(tank);
+    EXPECT_NO_THROW(t.Book(cum)) << tank.name;
+    EXPECT_EQ(t.Cum().gas, cum.gas) << tank.name;
   }
 }
 

@@ -8,6 +8,8 @@
 #include "corvane-host/run/PushBlock.h"
 #include "corvane-host/run/Run.h"
 #include "corvane-host/shared/FailAtCall.h"
+#include "keywords/PushLines.h"
+#include "platform/RegionalSettings.h"
 #include "support/TempDir.h"
 
 namespace corvane::host {
@@ -74,26 +76,14 @@ TEST(CaseFile, BadCasesAreNamedByLine) {
   }
 }
 
-TEST(PushBlock, ReadsTheLinesOfOilAndGasTables) {
+TEST(PushBlock, AtDrawdownInterpolatesTheTable) {
+  // The table as the link writes it; the round trip of every line form is PushRoundTripTest's.
+  const PortableRegionalSettings regional;
   const PushBlock oil = ReadPushBlock({
-      "PUSH maincode = M7 label = 'Upper'  Error = note Line = ' IFPTAB EXECUTE '",
-      "PUSH maincode = M7 label = 'Upper'  Error = note Line = ' IFPTAB 10  150.000 stb/d "
-      "1000.000 psi 500.000 scf/stb 20.000 ' ",
-      "PUSH maincode = M7 label = 'Upper'  Error = note Line = ' IFPTAB 1  .000 stb/d .000 psi "
-      "600.000 scf/stb .000 deltap'",
-      "PUSH maincode = M7 label = 'Upper'  Error = note Line = ' LAYER PWS = 3000,500 psia ' ",
-      "PUSH maincode = M7 label = 'Upper'  REMOVE",
+      OilTableHeaderLine("M7", "Upper"),
+      OilTableRowLine(regional, "M7", "Upper", 10, 150.0, 1000.0, ProducerColumns{500.0, 20.0}),
+      OilTableRowLine(regional, "M7", "Upper", 1, 0.0, 0.0, ProducerColumns{600.0, 0.0}),
   });
-  EXPECT_TRUE(oil.table);
-  EXPECT_FALSE(oil.gas);
-  EXPECT_TRUE(oil.removed);
-  ASSERT_EQ(oil.rows.size(), 2u);
-  EXPECT_EQ(oil.rows[0].number, 10);
-  EXPECT_EQ(oil.rows[0].rate, 150);
-  EXPECT_EQ(oil.rows[0].dp, 1000);
-  EXPECT_EQ(oil.rows[0].waterCut, 20);
-  EXPECT_EQ(oil.rows[1].gor, 600);
-  EXPECT_EQ(oil.staticPressure, 3000.5);
   // Halfway along the pressure difference: halfway in rate, GOR and water cut.
   const auto mid = AtDrawdown(oil, 500);
   ASSERT_TRUE(mid);
@@ -102,19 +92,8 @@ TEST(PushBlock, ReadsTheLinesOfOilAndGasTables) {
   EXPECT_DOUBLE_EQ(mid->waterCut, 10);
   EXPECT_EQ(AtDrawdown(oil, -5)->rate, 0);
   EXPECT_EQ(AtDrawdown(oil, 4000)->rate, 150);
-
-  const PushBlock gas = ReadPushBlock({
-      "PUSH maincode = G Error = note Line = ' GIFPTAB EXECUTE '",
-      "PUSH maincode = G Error = note Line = ' GIFPTAB 10  12.500 mmscf/d 200.000 psi ' ",
-      "PUSH maincode = G REMOVE",
-      "RATE LGR bbl/mmscf = 4.50 wcut =100.0",
-  });
-  EXPECT_TRUE(gas.gas);
-  EXPECT_FALSE(gas.staticPressure);
-  EXPECT_EQ(gas.rows.at(0).rate, 12.5);
-  EXPECT_EQ(gas.lgr, 4.5);
-  EXPECT_TRUE(gas.lgrIsWater);
-  EXPECT_FALSE(ReadPushBlock({"PUSH maincode = G REMOVE"}).table);
+  EXPECT_FALSE(AtDrawdown(ReadPushBlock({RemoveLine("G", "NONE")}), 100));
+  EXPECT_FALSE(ReadPushBlock({RemoveLine("G", "NONE")}).table);
 }
 
 const char* const kShortCase = R"([case]

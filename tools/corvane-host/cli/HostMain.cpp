@@ -1,13 +1,12 @@
 #include "corvane-host/cli/HostMain.h"
 
 #include <algorithm>
-#include <exception>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CorvaneVersion.h"
+#include "core/CaughtException.h"
 #include "core/Text.h"
 #include "corvane-host/run/Run.h"
 #include "corvane-host/shared/CommandLine.h"
@@ -99,15 +98,14 @@ int HostMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, st
   // or any other failure that reaches this far is one error line and exit status 1.
   try {
     return CommandMain(args, makeDoor, out, err);
-  } catch (const std::bad_alloc&) {
-    out.flush();
-    err << ErrorLine("out of memory");
-  } catch (const std::exception& error) {
-    out.flush();
-    err << ErrorLine(error.what());
   } catch (...) {
+    const CaughtException caught = ClassifyCurrentException();
     out.flush();
-    err << ErrorLine("internal error");
+    if (caught.kind == CaughtException::Kind::OutOfMemory) {
+      err << ErrorLine("out of memory");
+    } else {
+      err << ErrorLine(caught.text != nullptr ? caught.text : "internal error");
+    }
   }
   return 1;
 }

@@ -27,43 +27,79 @@ std::vector<std::string> Words(const std::string& text) {
 
 }  // namespace
 
+PushLine ReadPushLine(const std::string& line) {
+  using Kind = PushLine::Kind;
+  PushLine read;
+  if (line.rfind("RATE LGR bbl/mmscf = ", 0) == 0) {
+    const std::vector<std::string> w = Words(line.substr(21));
+    if (!w.empty()) read.value = Number(w[0]);
+    read.kind =
+        line.find("wcut =100.0") != std::string::npos ? Kind::WaterRatio : Kind::CondensateRatio;
+    return read;
+  }
+  const std::size_t at = line.rfind(" Error = note Line = '");
+  if (at == std::string::npos) {
+    if (line.size() >= 7 && line.compare(line.size() - 7, 7, " REMOVE") == 0) {
+      read.kind = Kind::Remove;
+    }
+    return read;
+  }
+  std::string keyword = line.substr(at + 22);
+  std::replace(keyword.begin(), keyword.end(), '\'', ' ');
+  const std::vector<std::string> w = Words(keyword);
+  const bool table = !w.empty() && (w[0] == "IFPTAB" || w[0] == "GIFPTAB");
+  const bool gas = table && w[0] == "GIFPTAB";
+  if (table && w.size() >= 2 && w[1] == "EXECUTE") {
+    read.kind = gas ? Kind::GasHeader : Kind::OilHeader;
+  } else if (table && w.size() >= 6) {
+    const auto number = Number(w[1]);
+    const auto rate = Number(w[2]);
+    const auto dp = Number(w[4]);
+    // A row number is a small whole number; anything else is not a table row.
+    if (!number || !rate || !dp || !(*number >= 0 && *number <= 1e6)) return read;
+    read.kind = gas ? Kind::GasRow : Kind::OilRow;
+    read.row.number = static_cast<int>(*number);
+    read.row.rate = *rate;
+    read.row.dp = *dp;
+    if (w.size() >= 9 && w[7] == "scf/stb") {
+      read.row.gor = Number(w[6]).value_or(0);
+      read.row.waterCut = Number(w[8]).value_or(0);
+    }
+  } else if (w.size() >= 4 && w[0] == "LAYER" && w[1] == "PWS" && w[2] == "=") {
+    read.kind = Kind::StaticPressure;
+    read.value = Number(w[3]);
+  }
+  return read;
+}
+
 PushBlock ReadPushBlock(const std::vector<std::string>& lines) {
+  using Kind = PushLine::Kind;
   PushBlock b;
   for (const std::string& line : lines) {
-    if (line.rfind("RATE LGR bbl/mmscf = ", 0) == 0) {
-      const std::vector<std::string> w = Words(line.substr(21));
-      if (!w.empty()) b.lgr = Number(w[0]);
-      b.lgrIsWater = line.find("wcut =100.0") != std::string::npos;
-      continue;
-    }
-    const std::size_t at = line.rfind(" Error = note Line = '");
-    if (at == std::string::npos) {
-      if (line.size() >= 7 && line.compare(line.size() - 7, 7, " REMOVE") == 0) b.removed = true;
-      continue;
-    }
-    std::string keyword = line.substr(at + 22);
-    std::replace(keyword.begin(), keyword.end(), '\'', ' ');
-    const std::vector<std::string> w = Words(keyword);
-    if (w.size() >= 2 && (w[0] == "IFPTAB" || w[0] == "GIFPTAB") && w[1] == "EXECUTE") {
-      b.table = true;
-      b.gas = w[0] == "GIFPTAB";
-    } else if (w.size() >= 6 && (w[0] == "IFPTAB" || w[0] == "GIFPTAB")) {
-      PushBlock::Row r;
-      const auto number = Number(w[1]);
-      const auto rate = Number(w[2]);
-      const auto dp = Number(w[4]);
-      // A row number is a small whole number; anything else is not a table row.
-      if (!number || !rate || !dp || !(*number >= 0 && *number <= 1e6)) continue;
-      r.number = static_cast<int>(*number);
-      r.rate = *rate;
-      r.dp = *dp;
-      if (w.size() >= 9 && w[7] == "scf/stb") {
-        r.gor = Number(w[6]).value_or(0);
-        r.waterCut = Number(w[8]).value_or(0);
-      }
-      b.rows.push_back(r);
-    } else if (w.size() >= 4 && w[0] == "LAYER" && w[1] == "PWS" && w[2] == "=") {
-      b.staticPressure = Number(w[3]);
+    const PushLine read = ReadPushLine(line);
+    switch (read.kind) {
+      case Kind::OilHeader:
+      case Kind::GasHeader:
+        b.table = true;
+        b.gas = read.kind == Kind::GasHeader;
+        break;
+      case Kind::OilRow:
+      case Kind::GasRow:
+        b.rows.push_back(read.row);
+        break;
+      case Kind::StaticPressure:
+        b.staticPressure = read.value;
+        break;
+      case Kind::Remove:
+        b.removed = true;
+        break;
+      case Kind::CondensateRatio:
+      case Kind::WaterRatio:
+        if (read.value) b.lgr = read.value;
+        b.lgrIsWater = read.kind == Kind::WaterRatio;
+        break;
+      case Kind::Other:
+        break;
     }
   }
   return b;

@@ -24,6 +24,28 @@ struct PushBlock {
   bool lgrIsWater = false;    // the LGR line carries "wcut =100.0"
 };
 
+// What one line of a PUSH block says.
+struct PushLine {
+  enum class Kind {
+    OilHeader,        // IFPTAB EXECUTE
+    GasHeader,        // GIFPTAB EXECUTE
+    OilRow,           // IFPTAB N rate stb/d dp psi [gor scf/stb water cut]
+    GasRow,           // GIFPTAB N rate mmscf/d dp psi
+    StaticPressure,   // LAYER PWS = p psia
+    Remove,           // REMOVE
+    CondensateRatio,  // RATE LGR bbl/mmscf = r
+    WaterRatio,       // RATE LGR bbl/mmscf = r wcut =100.0
+    Other,            // a line the reader does not know
+  };
+  Kind kind = Kind::Other;
+  PushBlock::Row row;           // a table row's values
+  std::optional<double> value;  // the static pressure, or the liquid ratio
+};
+
+// Reads one line as the link writes it: the regional decimal separator, maybe no digit before
+// it.
+PushLine ReadPushLine(const std::string& line);
+
 // Reads the lines of one block; lines it does not know are left out.
 PushBlock ReadPushBlock(const std::vector<std::string>& lines);
 
