@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "corvane-host/shared/ScriptedServer.h"
 #include "io/InputFile.h"
 #include "platform/ForwardingServer.h"
+#include "platform/Settings.h"
 #include "sim/SimulatedServer.h"
 
 namespace {
@@ -119,6 +121,7 @@ struct Recording {
   ServerScript answers;
   std::vector<ServerCall> serverCalls;  // those of a replay against the scripted server
   long exchanges = 0;  // DoCommand, SetValue and GetValue (the error calls are not counted)
+  long steps = 0;      // the host's time steps
 };
 
 std::vector<Call> ParseSession(const std::string& text) {
@@ -141,8 +144,24 @@ double ReplayHostCalls(const Recording& r, std::unique_ptr<OpenServerFactory> fa
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-const Recording& OilField() {
-  static const Recording recording = [] {
+// The inflow table mode of every link created from here on (they read it when created).
+void UseInflowTables(InflowTableMode mode) {
+  const std::string variable(kInflowTablesSetting.environment);
+  const std::string name(InflowTableModeName(mode));
+#ifdef _WIN32
+  _putenv_s(variable.c_str(), name.c_str());
+#else
+  setenv(variable.c_str(), name.c_str(), 1);
+#endif
+}
+
+// The oil-field case recorded with the links in the mode.
+const Recording& OilField(InflowTableMode mode = InflowTableMode::Exact) {
+  static std::map<InflowTableMode, Recording> recordings;
+  const auto known = recordings.find(mode);
+  if (known != recordings.end()) return known->second;
+  UseInflowTables(mode);
+  const Recording& recording = recordings[mode] = [] {
     namespace fs = std::filesystem;
     const fs::path casePath = fs::path(CORVANE_SOURCE_DIR) / "examples/cases/oil-field.case";
     const io::InputText file = io::ReadInputFile(casePath.string());
@@ -180,6 +199,8 @@ const Recording& OilField() {
     r.exchanges = std::count_if(r.serverCalls.begin(), r.serverCalls.end(), [](const auto& c) {
       return c.kind != ServerCall::Kind::LastError && c.kind != ServerCall::Kind::Describe;
     });
+    r.steps = std::count_if(r.hostCalls.begin(), r.hostCalls.end(),
+                            [](const Call& c) { return c.name == "CURRENTTIMESTEP"; });
     return r;
   }();
   return recording;
@@ -222,6 +243,7 @@ double Median(std::vector<double> values) {
 
 void BM_LinkCpuPerServerCall(benchmark::State& state) {
   const Recording& r = OilField();
+  UseInflowTables(InflowTableMode::Exact);
   std::vector<double> perCall;
   for (auto _ : state) {
     const double withLink = ReplayHostCalls(r, std::make_unique<ScriptedServerFactory>(r.answers));
@@ -236,6 +258,7 @@ BENCHMARK(BM_LinkCpuPerServerCall)->Iterations(200)->Unit(benchmark::kMillisecon
 
 void BM_ServerRoundTripInProcess(benchmark::State& state) {
   const Recording& r = OilField();
+  UseInflowTables(InflowTableMode::Exact);
   std::vector<double> perCall;
   for (auto _ : state) {
     perCall.push_back(1e9 * ReplayHostCalls(r, std::make_unique<sim::SimulatedServerFactory>()) /
@@ -245,5 +268,27 @@ void BM_ServerRoundTripInProcess(benchmark::State& state) {
   state.counters["server_calls"] = static_cast<double>(r.exchanges);
 }
 BENCHMARK(BM_ServerRoundTripInProcess)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The link's CPU and its server calls per time step of the oil-field case in each inflow table
+// mode (0 exact, 1 graded, 2 step-average), with the recorded answers.
+void BM_LinkCpuPerStep(benchmark::State& state) {
+  const auto mode = static_cast<InflowTableMode>(state.range(0));
+  const Recording& r = OilField(mode);
+  const Recording& exact = OilField(InflowTableMode::Exact);
+  UseInflowTables(mode);
+  std::vector<double> perStep;
+  for (auto _ : state) {
+    const double withLink = ReplayHostCalls(r, std::make_unique<ScriptedServerFactory>(r.answers));
+    const double serverAlone = ReplayServerCalls(r);
+    perStep.push_back(1e6 * (withLink - serverAlone) / static_cast<double>(r.steps));
+  }
+  state.SetLabel(std::string(InflowTableModeName(mode)));
+  state.counters["link_us_per_step"] = Median(perStep);
+  state.counters["server_calls_per_step"] =
+      static_cast<double>(r.exchanges) / static_cast<double>(r.steps);
+  state.counters["extra_server_calls_per_step"] =
+      static_cast<double>(r.exchanges - exact.exchanges) / static_cast<double>(r.steps);
+}
+BENCHMARK(BM_LinkCpuPerStep)->Arg(0)->Arg(1)->Arg(2)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace

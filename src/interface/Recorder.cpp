@@ -166,7 +166,8 @@ std::unique_ptr<Recorder> Recorder::Start(Link& link) {
 Recorder::Recorder(Link& link, std::unique_ptr<RecordingSink> sink)
     : link_(link),
       sink_(std::move(sink)),
-      servers_(std::make_unique<RecordingServers>(link.state.platform.servers, *this)) {
+      servers_(std::make_unique<RecordingServers>(link.state.platform.servers, *this)),
+      session_(SettingsHeaderLine(link.state.settings)) {
   link.state.platform.servers = servers_.get();
 }
 

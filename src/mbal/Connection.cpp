@@ -104,6 +104,12 @@ void OSDoCommand(LinkState& link, const std::string& command) {
   ReportServerFailure(link, code);
 }
 
+bool OSTryCommand(LinkState& link, const std::string& command) {
+  if (!Usable(link)) return false;
+  return CallServer(link, [&command](OpenServer& server) { return server.DoCommand(command); }) <=
+         0;
+}
+
 void OSSetValue(LinkState& link, const std::string& tag, std::int16_t value) {
   SetServerValue(link, tag, value);
 }
@@ -179,6 +185,11 @@ void InitialiseLink(LinkState& link, DialogUpdates& dialog) {
     ResizeStorage(link);
   } catch (const RuntimeError&) {
     AddTextString(link, kLinkNotInitialised, "SIM");
+  }
+  link.InflowTables.clear();
+  // A setting that could not be read is said once per initialisation; its default holds.
+  for (const std::string& problem : link.settings.problems) {
+    AddTextString(link, "WARNING : " + problem, "MESSAGE");
   }
 }
 

@@ -17,6 +17,10 @@ void ReplaceServer(LinkState& link, std::unique_ptr<OpenServer> next);
 // ServerActive is set; a reported failure becomes a message and drops the connection. A server
 // that has gone away (ServerLost) is reported and dropped the same way, and its error still ends
 // the property call.
+// A command whose refusal is an answer, not a failure: false, with no message and the server
+// still in use, when the server refused it. Only for a question whose refusal leaves the
+// server as it was (a trial booking the tank cannot take).
+bool OSTryCommand(LinkState& link, const std::string& command);
 void OSDoCommand(LinkState& link, const std::string& command);
 void OSSetValue(LinkState& link, const std::string& tag, std::int16_t value);
 void OSSetValue(LinkState& link, const std::string& tag, double value);

@@ -41,6 +41,8 @@ LayerRates ReadRatesAtFlowingPressure(LinkState& link, double fbhp, InflowRatios
       rates.gor = GetServerNumber(link, smbwelldata::Gor);
       rates.waterCutFraction = GetServerNumber(link, smbwelldata::WaterCut);
       break;
+    case InflowRatios::None:
+      break;
   }
   rates.qTot = GetServerNumber(link, smbwelldata::QTot);
   return rates;

@@ -23,8 +23,8 @@ struct LayerInflow {
 // tank pressure. The layer stays selected for ReadRatesAtFlowingPressure.
 LayerInflow ReadLayerInflow(LinkState& link, std::int16_t slot);
 
-// Which ratios a rate read brings back with the total rate.
-enum class InflowRatios { Condensate, Water, GasOilAndWaterCut };
+// Which ratios a rate read brings back with the total rate (None: the total rate alone).
+enum class InflowRatios { Condensate, Water, GasOilAndWaterCut, None };
 
 // The selected layer's answers at one flowing bottom-hole pressure, as MBAL gives them; only the
 // ratios asked for are read.

@@ -3,6 +3,7 @@
 #include "core/RuntimeError.h"
 #include "mbal/Connection.h"
 #include "mbal/Protocol.h"
+#include "mbal/TankCumulatives.h"
 
 namespace corvane {
 
@@ -20,19 +21,8 @@ void BookLayer(LinkState& link, std::int16_t layer, std::int16_t well, std::int1
   UpdateLayersOfWell(link, well - 1L);
   WellDataOfWell(link, well - 1L, mbalLayer - 1L, kLayerData);
 
-  const std::int16_t tank = GetServerInt16(link, smbwelldata::TankNum);
-  const std::int16_t handle = GetServerInt16(link, smbwelldata::MbiHandle);
-
-  OSSetValue(link, smbresdata::Handle, handle);
-  OSSetValue(link, smbresdata::Command, kReadCumulatives);
-  OSSetValue(link, smbresdata::TankNum, tank);
-  OSDoCommand(link, command::ResCalc);
-
-  double cumOil = GetServerNumber(link, smbresdata::CumOil);
-  double cumGas = GetServerNumber(link, smbresdata::CumGas);
-  double cumWat = GetServerNumber(link, smbresdata::CumWat);
-  double cumGin = GetServerNumber(link, smbresdata::CumGin);
-  double cumWin = GetServerNumber(link, smbresdata::CumWin);
+  const TankOfLayer tank = ReadTankOfSelectedLayer(link);
+  TankCumulatives cum = ReadTankCumulatives(link, tank);
 
   const std::int16_t type = link.NetWellType[link.HostLayerWell[layer]];
   // The "+ 0.0" is on purpose: like adding an offtake, it turns a negative zero read from the
@@ -45,32 +35,21 @@ void BookLayer(LinkState& link, std::int16_t layer, std::int16_t well, std::int1
     const double water = link.LayerWaterRate.Get(layer, previous);
     if (type == 1) {
       const double oil = link.LayerOilRate.Get(layer, previous);
-      cumOil = cumOil + Offtake(f, oil, interval);
-      cumGas = cumGas + Offtake(f, gas, interval);
-      cumWat = cumWat + Offtake(f, water, interval);
-      cumGin = cumGin + 0.0;
-      cumWin = cumWin + 0.0;
+      cum.oil = cum.oil + Offtake(f, oil, interval);
+      cum.gas = cum.gas + Offtake(f, gas, interval);
+      cum.water = cum.water + Offtake(f, water, interval);
+      cum.gasInjected = cum.gasInjected + 0.0;
+      cum.waterInjected = cum.waterInjected + 0.0;
     } else {
-      cumOil = cumOil + 0.0;
-      cumGas = cumGas + 0.0;
-      cumWat = cumWat + 0.0;
-      cumGin = cumGin + Offtake(f, gas, interval);
-      cumWin = cumWin + Offtake(f, water, interval);
+      cum.oil = cum.oil + 0.0;
+      cum.gas = cum.gas + 0.0;
+      cum.water = cum.water + 0.0;
+      cum.gasInjected = cum.gasInjected + Offtake(f, gas, interval);
+      cum.waterInjected = cum.waterInjected + Offtake(f, water, interval);
     }
   }
 
-  OSSetValue(link, smbresdata::Handle, handle);
-  OSSetValue(link, smbresdata::Command, kWriteCumulatives);
-  OSSetValue(link, smbresdata::TankNum, tank);
-  OSSetValue(link, smbresdata::UseSubstep, std::int16_t{0});
-  OSSetValue(link, smbresdata::Mode, std::int16_t{0});
-
-  OSSetValue(link, smbresdata::CumGin, cumGin);
-  OSSetValue(link, smbresdata::CumWin, cumWin);
-  OSSetValue(link, smbresdata::CumGas, cumGas);
-  OSSetValue(link, smbresdata::CumOil, cumOil);
-  OSSetValue(link, smbresdata::CumWat, cumWat);
-  OSDoCommand(link, command::ResCalc);
+  WriteTankCumulatives(link, tank, cum);
 }
 
 }  // namespace

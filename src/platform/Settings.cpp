@@ -67,6 +67,34 @@ LinkSettings ReadLinkSettings(const SettingsSource* source) {
   return settings;
 }
 
+namespace {
+
+constexpr std::string_view kSettingsHeader = "# settings: ";
+
+}  // namespace
+
+std::string SettingsHeaderLine(const LinkSettings& settings) {
+  if (settings.inflowTables == InflowTableMode::Exact) return {};
+  return std::string(kSettingsHeader) + std::string(kInflowTablesSetting.environment) + "=" +
+         std::string(InflowTableModeName(settings.inflowTables)) + "\n";
+}
+
+std::optional<std::string> RecordedInflowTables(std::string_view session) {
+  const std::string key = std::string(kInflowTablesSetting.environment) + "=";
+  while (!session.empty() && session.front() == '#') {
+    const std::size_t end = session.find('\n');
+    std::string_view line = session.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.substr(0, kSettingsHeader.size()) == kSettingsHeader) {
+      line.remove_prefix(kSettingsHeader.size());
+      if (line.substr(0, key.size()) == key) return std::string(line.substr(key.size()));
+    }
+    if (end == std::string_view::npos) break;
+    session.remove_prefix(end + 1);
+  }
+  return std::nullopt;
+}
+
 std::string_view InflowTableModeName(InflowTableMode mode) {
   for (const auto& [each, name] : kInflowTableModes) {
     if (each == mode) return name;

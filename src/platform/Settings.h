@@ -55,6 +55,15 @@ std::optional<std::string> ReadSetting(const SettingsSource& source, const Setti
 // Every setting of the link; with no source, the defaults.
 LinkSettings ReadLinkSettings(const SettingsSource* source);
 
+// The settings a recorded session was made with, as the comment line that opens it, so that its
+// replay runs with them: "# settings: CORVANE_INFLOW_TABLES=graded" and a line break; empty
+// when every setting has its default (a recording then looks as it always did).
+std::string SettingsHeaderLine(const LinkSettings& settings);
+
+// The inflow table mode named by a settings line among the comment lines that open a session
+// text; nullopt when there is none.
+std::optional<std::string> RecordedInflowTables(std::string_view session);
+
 // The name a mode has in a setting and on a command line ("exact", "graded", "step-average").
 std::string_view InflowTableModeName(InflowTableMode mode);
 std::optional<InflowTableMode> InflowTableModeFromName(std::string_view name);

@@ -17,6 +17,23 @@ namespace corvane {
 inline constexpr std::int16_t kVariantTrue = -1;
 inline constexpr std::int16_t kVariantFalse = 0;
 
+// The last inflow table the link built for a layer slot, kept in the modes other than exact: the
+// lag warning compares the next table with it, and a table averaged over the step allows for
+// the other layers on the same tank.
+struct InflowTableMemory {
+  std::int16_t step = -1;  // the time step it was built at; -1 for none
+  bool gas = false;
+  bool injection = false;
+  std::int16_t tank = 0;  // the tank behind the layer, once a probe has read it; 0 unknown
+  double ps = 0.0;        // the tank pressure the table was built at, psia
+  // What the probe found the tank to do then (step-average): psi per rate-day, and its change
+  // per psi of drawdown.
+  double drawdownPerRateDay = 0.0;
+  double answerChangePerPsi = 0.0;
+  std::vector<double> pwf;   // the rows' bottom-hole pressures, psia, rows 10 to 1
+  std::vector<double> rate;  // the rows' rates, stb/d (scf/d for gas), rows 10 to 1
+};
+
 // The one record of everything the link knows, one per host thread. Counts and settings are 0
 // or empty before the first initialisation and no array exists until it is first resized.
 struct LinkState {
@@ -111,6 +128,9 @@ struct LinkState {
   std::int16_t PushLayerNumber = 0;
   std::int16_t NumPushStrings = 0;
   std::vector<std::string> PushStrings;
+
+  // Per layer slot, grown as slots are built.
+  std::vector<InflowTableMemory> InflowTables;
 };
 
 }  // namespace corvane

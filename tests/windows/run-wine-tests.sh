@@ -639,6 +639,33 @@ else
   fail "VBScript host out of process: output as in process" "diff $logs/vbscript-oop.log $logs/vbscript.log"
 fi
 
+# The inflow table mode from the user's registry (HKCU\Software\Corvane\InflowTables): the
+# oil-field sample in step-average through Corvane.dll gives the native tool's step-average
+# results file, not the exact one.
+corvane_key='HKCU\Software\Corvane'
+mkdir -p "$logs/registry-mode"
+wine_run 60 "$logs/reg.log" reg add "$corvane_key" /v InflowTables /t REG_SZ /d step-average /f
+oil_case="$source_dir/examples/cases/oil-field.case"
+(cd "$logs/registry-mode" && timeout 180 "$wine" "$bin/corvane-host.exe" run --quiet \
+  --results results.csv --plot plot.svg "$(winpath "$oil_case")" >report.txt 2>report.err </dev/null)
+registry_status=$?
+wine_run 60 "$logs/reg.log" reg delete "$corvane_key" /v InflowTables /f
+if [ -x "$native/tools/corvane-host/corvane-host" ]; then
+  for mode in exact step-average; do
+    (cd "$logs/registry-mode" && "$native/tools/corvane-host/corvane-host" run --quiet \
+      --inflow-tables "$mode" --results "native-$mode.csv" --plot "native-$mode.svg" \
+      "$oil_case" >/dev/null 2>&1)
+  done
+  if [ "$registry_status" != 0 ]; then
+    fail "step-average from the registry" "exit status $registry_status; see $logs/registry-mode"
+  elif cmp -s <(tr -d '\r' <"$logs/registry-mode/results.csv") "$logs/registry-mode/native-step-average.csv" &&
+    ! cmp -s "$logs/registry-mode/native-exact.csv" "$logs/registry-mode/native-step-average.csv"; then
+    pass "step-average from the registry: the native tool's step-average results"
+  else
+    fail "step-average from the registry: the native tool's step-average results" "see $logs/registry-mode"
+  fi
+fi
+
 # One whole example case both ways: the same report (but for the tool's count of server calls,
 # which it cannot make out of process) and the same results file, written by the server.
 case_file="$source_dir/examples/cases/gas-condensate.case"

@@ -492,3 +492,91 @@ TEST(CreatePushStrings, WellStaticPressureOnlyRises) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Graded rows sit at the same ends as the exact ones, closer together near the static pressure:
+// a producer's from 14.7 psia up to Ps, an injector's from Ps up to 2 Ps (gauge pressures sent).
+TEST(CreatePushStrings, GradedRowsCloseInOnTheStaticPressure) {
+  const double fraction[] = {1.0, 0.86, 0.65, 0.42, 0.23, 0.114, 0.054, 0.025, 0.0028, 0.0};
+  for (const InflowTableMode mode : {InflowTableMode::Graded, InflowTableMode::StepAverage}) {
+    for (const char* wellType : {"1", "3"}) {
+      SCOPED_TRACE(wellType);
+      FakeLink f;
+      Prepare(f);
+      f.link.settings.inflowTables = mode;
+      f.server.Answer("MBAL.RL.SMBWELLDATA.WELLTYPE", {wellType});
+      // No flow at any row: a step-average build then needs no probe.
+      f.server.Answer("MBAL.RL.SMBWELLDATA.QTOT", {"0"});
+      EXPECT_EQ(Build(f), 0);
+      const bool injection = std::string(wellType) == "3";
+      std::vector<double> expected;
+      for (int r = 0; r < 10; ++r) {  // rows 10 to 1
+        const double psia =
+            injection ? 3000.0 + fraction[9 - r] * 3000.0 : 3000.0 - fraction[r] * (3000.0 - 14.7);
+        expected.push_back(psia - 14.7);
+      }
+      ExpectPressures(SplitPressures(f.server.Traffic()).second, expected);
+    }
+  }
+}
+
+// The probe of a step-average build books a trial volume and then writes back exactly the
+// cumulatives it read, and the rows become smaller than the rates at the start of the step.
+TEST(CreatePushStrings, StepAverageProbesTheTankAndGivesItBackWhatItHad) {
+  FakeLink f;
+  Prepare(f);
+  f.link.settings.inflowTables = InflowTableMode::StepAverage;
+  f.link.TimeInterval = 30.0;
+  f.server.Answer("MBAL.RL.SMBWELLDATA.QTOT",
+                  {"900", "800", "700", "600", "500", "400", "300", "200", "100", "0",
+                   "890", "790", "690", "590", "490", "390", "290", "190", "90",  "0"});
+  f.server.Answer("MBAL.RAWVAL(RL.SMBWELLDATA.RESPRESS)", {"2985.3", "2975.3"});
+  f.server.Answer("MBAL.RAWVAL(RL.SMBRESDATA.CUMOIL)", {"1.25"});
+  f.server.Answer("MBAL.RAWVAL(RL.SMBRESDATA.CUMWAT)", {"0.5"});
+  EXPECT_EQ(Build(f), 0);
+  const Strings sent = f.server.Traffic();
+  Strings written;
+  for (const std::string& call : sent) {
+    if (call.rfind("set MBAL.RAWVAL(RL.SMBRESDATA.CUM", 0) == 0) written.push_back(call);
+  }
+  // The trial, a farther one, then what the tank had; the strongest row (row 10) flows water
+  // alone.
+  ASSERT_EQ(written.size(), 15u);
+  for (const std::size_t trial : {0u, 5u}) {
+    EXPECT_EQ(written[trial + 3], "set MBAL.RAWVAL(RL.SMBRESDATA.CUMOIL) f64 1.25");
+    EXPECT_NE(written[trial + 4], "set MBAL.RAWVAL(RL.SMBRESDATA.CUMWAT) f64 0.5");
+  }
+  EXPECT_NE(written[4], written[9]);
+  EXPECT_EQ(written[13], "set MBAL.RAWVAL(RL.SMBRESDATA.CUMOIL) f64 1.25");
+  EXPECT_EQ(written[14], "set MBAL.RAWVAL(RL.SMBRESDATA.CUMWAT) f64 0.5");
+  EXPECT_EQ(sent.back(), "do MBAL.RL.RESCALC");
+  const Strings lines = Lines(f.link);
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_EQ(lines[1].find(" IFPTAB 10  900.000 stb/d"), std::string::npos);
+  EXPECT_NE(lines[10].find(" IFPTAB 1  .000 stb/d .000 psi"), std::string::npos);
+}
+
+// A trial the tank cannot take is an answer, not a failure: the server stays in use, the tank
+// gets back what it had, and the rows keep the rates of the start of the step.
+TEST(CreatePushStrings, AProbeTheTankRefusesLeavesTheStartRates) {
+  FakeLink f;
+  Prepare(f);
+  f.link.settings.inflowTables = InflowTableMode::StepAverage;
+  f.link.TimeInterval = 30.0;
+  f.server.commands["MBAL.RL.RESCALC"] = {0, 217, 0};  // read, trial refused, give back
+  f.server.Answer("MBAL.RL.SMBWELLDATA.QTOT",
+                  {"900", "800", "700", "600", "500", "400", "300", "200", "100", "0"});
+  EXPECT_EQ(Build(f), 0);
+  EXPECT_NE(f.link.ServerActive, 0);
+  EXPECT_EQ(f.link.NumTextStrings, 0);
+  const Strings lines = Lines(f.link);
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_NE(lines[1].find(" IFPTAB 10  900.000 stb/d"), std::string::npos);
+  const Strings sent = f.server.Traffic();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "do MBAL.RL.RESCALC"), 3);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -342,3 +342,28 @@ TEST(InitialiseLink, AnErrorInALaterStepSkipsTheRestAndAddsTheSimMessage) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A setting that could not be read is one WARNING message at each INITIALISECORVANE; the
+// default holds. Read well, it says nothing.
+TEST(InitialiseLink, SaysOnceWhichSettingCouldNotBeRead) {
+  FakeLink f;
+  InitialiseLink(f.link, f.dialog);
+  EXPECT_EQ(f.link.NumTextStrings, 0);
+  f.link.settings.problems = {
+      "unknown inflow table mode \"fast\" (exact, graded or step-average); "
+      "the tables are exact"};
+  for (int n = 1; n <= 2; ++n) {
+    InitialiseLink(f.link, f.dialog);
+    ASSERT_EQ(f.link.NumTextStrings, n);
+    EXPECT_EQ(f.link.TextStrings[n],
+              "WARNING : unknown inflow table mode \"fast\" (exact, graded or step-average); the "
+              "tables are exact");
+    EXPECT_EQ(f.link.TextTypes[n], "MESSAGE");
+  }
+}
+
+}  // namespace
+}  // namespace corvane

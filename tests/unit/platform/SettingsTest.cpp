@@ -104,3 +104,30 @@ TEST(InflowTableModeName, RoundTripsEveryMode) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A recording opens with the settings that differ from their defaults, and its replay finds
+// the mode there among the comment lines that open the session.
+TEST(SettingsHeaderLine, CarriesTheModeToTheReplay) {
+  LinkSettings settings;
+  EXPECT_EQ(SettingsHeaderLine(settings), "");
+  EXPECT_EQ(RecordedInflowTables("setnum INITIALISECORVANE\n"), std::nullopt);
+  for (const InflowTableMode mode : {InflowTableMode::Graded, InflowTableMode::StepAverage}) {
+    settings.inflowTables = mode;
+    const std::string header = SettingsHeaderLine(settings);
+    EXPECT_EQ(header,
+              "# settings: CORVANE_INFLOW_TABLES=" + std::string(InflowTableModeName(mode)) + "\n");
+    EXPECT_EQ(RecordedInflowTables(header + "setnum INITIALISECORVANE\n"),
+              std::string(InflowTableModeName(mode)));
+    // Behind other comment lines, and with a carriage return, it is still found; behind a call
+    // it is a comment like any other.
+    EXPECT_EQ(RecordedInflowTables("# made by hand\r\n" + header),
+              std::string(InflowTableModeName(mode)));
+    EXPECT_EQ(RecordedInflowTables("setnum INITIALISECORVANE\n" + header), std::nullopt);
+  }
+}
+
+}  // namespace
+}  // namespace corvane

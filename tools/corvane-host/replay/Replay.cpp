@@ -8,6 +8,7 @@
 #include "corvane-host/shared/TextFormat.h"
 #include "interface/CallText.h"
 #include "interface/CorvaneInterface.h"
+#include "platform/Settings.h"
 
 namespace corvane::host {
 
@@ -130,7 +131,12 @@ int ReplayMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, 
   }
   std::istringstream in(*session.text);
 
-  if (!options->record.empty()) RecordInto(options->record);
+  // A recording made in another inflow table mode replays in it, unless told otherwise.
+  CommandLine link = *options;
+  if (link.inflowTables.empty()) {
+    if (const auto recorded = RecordedInflowTables(*session.text)) link.inflowTables = *recorded;
+  }
+  ApplyLinkOptions(link);
   // A server script or a COM server that cannot be had ends the command in HostMain.
   const std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out));
 

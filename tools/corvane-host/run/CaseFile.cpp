@@ -65,7 +65,7 @@ Case Build(const std::vector<TextSection>& sections) {
         throw TextError{e->line, "\"start-date\" = " + InputExcerpt(e->value) +
                                      " is not a date (dd mmm yyyy, yyyy-mm-dd or Default)"};
       }
-      c.steps = Whole(s, "steps", std::nullopt, 1, 32000);
+      c.steps = Whole(s, "steps", std::nullopt, 1, kMostSteps);
       c.stepDays = Number(s, "step-days", std::nullopt, 1e-6, 36600);
       c.results = s.Text("results", "");
       c.plot = s.Text("plot", "");

@@ -10,6 +10,9 @@ namespace corvane::host {
 // layer each layer draws on, the network's constraint on each layer, and the time steps.
 // docs/prediction-cases.md describes the file.
 
+// The most time steps a case may have (the link counts them in 16 bits).
+inline constexpr int kMostSteps = 32000;
+
 struct CaseWell {
   std::string name;
   bool producer = true;

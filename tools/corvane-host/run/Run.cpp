@@ -1,18 +1,69 @@
 #include "corvane-host/run/Run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "core/Text.h"
 #include "corvane-host/run/CaseFile.h"
 #include "corvane-host/run/ModelFacts.h"
 #include "corvane-host/run/Prediction.h"
 #include "corvane-host/run/RunSummary.h"
+#include "corvane-host/run/StepLengthCheck.h"
 #include "corvane-host/shared/CommandLine.h"
 #include "corvane-host/shared/ServerChoice.h"
 #include "corvane-host/shared/TextFormat.h"
 
 namespace corvane::host {
+
+namespace {
+
+// --refine K: the case again with its step halved 1 to K times, each run's results file beside
+// the case's own (NAME-refine-J.mbr), then the step length report. The runs print nothing but
+// the report; the status is the worst of theirs.
+int RefineSteps(const Case& c, const PredictionFiles& files, const ModelFacts& facts,
+                const CommandLine& options, const DoorMaker& makeDoor, std::ostream& out,
+                std::ostream& err) {
+  namespace fs = std::filesystem;
+  const auto resultsText = [](const std::string& path) {
+    const io::InputText text = io::ReadInputFile(path);
+    return text.text ? *text.text : std::string();
+  };
+  std::vector<double> stepDays{c.stepDays};
+  std::vector<std::vector<TankEnd>> ends{TankEnds(resultsText(files.results))};
+  int status = 0;
+  CommandLine quiet = options;
+  quiet.quiet = true;
+  for (int j = 1; j <= options.refine; ++j) {
+    Case finer = c;
+    finer.steps = c.steps << j;
+    finer.stepDays = c.stepDays / static_cast<double>(1 << j);
+    PredictionFiles finerFiles = files;
+    fs::path results(files.results);
+    results.replace_filename(results.stem().string() + "-refine-" + std::to_string(j) +
+                             results.extension().string());
+    finerFiles.results = results.string();
+    finerFiles.plot.clear();
+    if (!options.quiet) {
+      err << "corvane-host run: steps of " << finer.stepDays << " days (" << finer.steps
+          << " steps)\n";
+    }
+    auto stats = std::make_shared<ServerStats>();
+    const std::unique_ptr<LinkDoor> door =
+        makeDoor(CountingFactory(MakeServerFactory(options.server, out), stats));
+    std::ostringstream ignored;
+    std::ostringstream ignoredErr;
+    status = std::max(status, PlayPrediction(finer, finerFiles, facts, quiet, *door, *stats,
+                                             ignored, ignoredErr));
+    stepDays.push_back(finer.stepDays);
+    ends.push_back(TankEnds(resultsText(finerFiles.results)));
+  }
+  out << StepLengthReport(stepDays, ends);
+  return status;
+}
+
+}  // namespace
 
 int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std::ostream& out,
             std::ostream& err) {
@@ -33,6 +84,13 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
     return 2;
   }
   const Case& c = *parsed.value;
+  if (options->refine > 0 && (static_cast<long>(c.steps) << options->refine) > kMostSteps) {
+    err << ErrorLine("--refine " + std::to_string(options->refine) + " makes " +
+                     std::to_string(static_cast<long>(c.steps) << options->refine) +
+                     " steps of the case's " + std::to_string(c.steps) + ", more than " +
+                     std::to_string(kMostSteps));
+    return 1;
+  }
   const ModelPathOutcome model = FindModel(c, options->input);
   if (!model.path) {
     err << ErrorLine(model.error);
@@ -53,7 +111,7 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   const fs::path casePath(options->input);
   const std::string stem = casePath.stem().string();
 
-  if (!options->record.empty()) RecordInto(options->record);
+  ApplyLinkOptions(*options);
   auto stats = std::make_shared<ServerStats>();
   // A server script or a COM server that cannot be had ends the command in HostMain.
   const std::unique_ptr<LinkDoor> door =
@@ -84,7 +142,9 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   files.caseName = stem;
   out << "Case " << TerminalText(options->input) << ": model " << TerminalText(files.model) << ", "
       << c.steps << " steps of " << c.stepDays << " days from " << c.startDate << ".\n";
-  return PlayPrediction(c, files, facts, *options, *door, *stats, out, err);
+  const int status = PlayPrediction(c, files, facts, *options, *door, *stats, out, err);
+  if (options->refine == 0) return status;
+  return std::max(status, RefineSteps(c, files, facts, *options, makeDoor, out, err));
 }
 
 }  // namespace corvane::host

@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "corvane-host/shared/TextFormat.h"
 #include "platform/Recordings.h"
+#include "platform/Settings.h"
 
 namespace corvane::host {
 
@@ -14,7 +15,7 @@ const CommandSyntax kReplayCommand = {
     "SESSION",
     "plays a host session script",
     "usage: corvane-host replay [--server sim|none|script:FILE] [--trace] [--fail-call N]\n"
-    "                           [--record DIR] SESSION",
+    "                           [--record DIR] [--inflow-tables MODE] SESSION",
     "Plays a host session script, one property call per line, and prints each call's HResult\n"
     "and parameters on standard output; SESSION \"-\" reads standard input. docs/replay.md\n"
     "describes the script.\n"
@@ -25,6 +26,9 @@ const CommandSyntax kReplayCommand = {
     "  --trace          prints every call to the reservoir server\n"
     "  --fail-call N    makes the N-th call to the reservoir server fail (from 1)\n"
     "  --record DIR     records the session into DIR (docs/replay.md)\n"
+    "  --inflow-tables MODE\n"
+    "                   exact, graded or step-average (docs/coupling.md); a recording's own\n"
+    "                   mode is taken when none is given\n"
     "  -h, --help       prints this help\n"
     "\n"
     "Exit status: 0 when every line was played, 1 for a wrong call or a file that cannot be\n"
@@ -38,7 +42,8 @@ const CommandSyntax kRunCommand = {
     "CASE",
     "plays a coupled prediction of a case file",
     "usage: corvane-host run [--server sim|none] [--trace] [--fail-call N] [--record DIR]\n"
-    "                        [--quiet] [--strict] [--recover] [--results FILE] [--plot FILE] CASE",
+    "                        [--inflow-tables MODE] [--refine K] [--quiet] [--strict]\n"
+    "                        [--recover] [--results FILE] [--plot FILE] CASE",
     "Plays a whole coupled prediction of a case file on the simulated reservoir server: a table\n"
     "of the steps on standard output, the server's results file and an SVG plot.\n"
     "docs/prediction-cases.md describes the case file.\n"
@@ -48,6 +53,11 @@ const CommandSyntax kRunCommand = {
     "  --trace          prints every call to the reservoir server\n"
     "  --fail-call N    makes the N-th call to the reservoir server fail (from 1)\n"
     "  --record DIR     records the session into DIR (docs/replay.md)\n"
+    "  --inflow-tables MODE\n"
+    "                   exact, graded or step-average (docs/coupling.md)\n"
+    "  --refine K       runs the case again with the step halved up to K times and prints,\n"
+    "                   per tank, the cumulatives and pressure at the end and the estimated\n"
+    "                   error of the step length\n"
     "  --quiet          leaves out the progress lines on standard error\n"
     "  --strict         makes a layer mapped to an MBAL well or layer the model lacks an error\n"
     "  --recover        after a failure of the reservoir server, initialises the model again\n"
@@ -111,6 +121,22 @@ std::optional<CommandLine> ReadCommandLine(const std::vector<std::string>& args,
       line.server.failCall = n;
     } else if (arg == "--record" && hasValue) {
       line.record = args[++i];
+    } else if (arg == "--inflow-tables" && hasValue) {
+      const std::string& mode = args[++i];
+      if (!InflowTableModeFromName(mode)) {
+        return wrong("--inflow-tables takes exact, graded or step-average, not \"" +
+                     InputExcerpt(mode) + "\"");
+      }
+      line.inflowTables = mode;
+    } else if (command.predictionOptions && arg == "--refine" && hasValue) {
+      const std::string& count = args[++i];
+      char* end = nullptr;
+      const long k = std::strtol(count.c_str(), &end, 10);
+      if (count.empty() || *end != '\0' || k < 1 || k > kMostRefinements) {
+        return wrong("--refine takes a whole number from 1 to " + std::to_string(kMostRefinements) +
+                     ", not \"" + InputExcerpt(count) + "\"");
+      }
+      line.refine = static_cast<int>(k);
     } else if (command.predictionOptions && arg == "--quiet") {
       line.quiet = true;
     } else if (command.predictionOptions && arg == "--recover") {
@@ -140,12 +166,29 @@ io::InputText ReadInput(const std::string& path) {
   return io::ReadInputFile(path);
 }
 
-void RecordInto(const std::string& folder) {
+namespace {
+
+void SetEnvironment(const char* variable, const std::string& value) {
 #ifdef _WIN32
-  _putenv_s(kRecordVariable, folder.c_str());
+  _putenv_s(variable, value.c_str());
 #else
-  setenv(kRecordVariable, folder.c_str(), 1);
+  setenv(variable, value.c_str(), 1);
 #endif
+}
+
+}  // namespace
+
+void RecordInto(const std::string& folder) {
+  SetEnvironment(kRecordVariable, folder);
+}
+
+void InflowTablesOf(const std::string& mode) {
+  SetEnvironment(std::string(kInflowTablesSetting.environment).c_str(), mode);
+}
+
+void ApplyLinkOptions(const CommandLine& line) {
+  if (!line.record.empty()) RecordInto(line.record);
+  if (!line.inflowTables.empty()) InflowTablesOf(line.inflowTables);
 }
 
 }  // namespace corvane::host

@@ -19,11 +19,14 @@ struct CommandSyntax {
   const char* help;        // what --help prints after the usage line
   const char* input;       // what the one path names, for "one session only"
   bool scriptServer;       // --server script:FILE
-  bool predictionOptions;  // --quiet, --strict, --recover, --results FILE, --plot FILE
+  bool predictionOptions;  // --quiet, --strict, --recover, --refine K, --results FILE, --plot FILE
 };
 
 extern const CommandSyntax kReplayCommand;
 extern const CommandSyntax kRunCommand;
+
+// The most halvings of the step --refine takes (each doubles the run's steps).
+inline constexpr int kMostRefinements = 8;
 
 struct CommandLine {
   ServerOptions server;
@@ -32,9 +35,11 @@ struct CommandLine {
   bool recover = false;  // after a server failure, initialise the model again and go on
   std::string results;
   std::string plot;
-  std::string input;   // the session or case file; "-" for standard input
-  std::string record;  // --record DIR
-  bool help = false;   // --help or -h: print CommandHelp and do nothing else
+  std::string input;         // the session or case file; "-" for standard input
+  std::string record;        // --record DIR
+  std::string inflowTables;  // --inflow-tables MODE
+  int refine = 0;            // --refine K: the step length halved K times
+  bool help = false;         // --help or -h: print CommandHelp and do nothing else
 };
 
 // The usage line and the help of the command, as --help prints them.
@@ -52,5 +57,12 @@ io::InputText ReadInput(const std::string& path);
 // What --record DIR does: CORVANE_RECORD=DIR for this process, which every link reads when it
 // is created (the native tool's, and the one inside the DLL).
 void RecordInto(const std::string& folder);
+
+// What --inflow-tables MODE does: CORVANE_INFLOW_TABLES=MODE for this process, read as
+// RecordInto's variable is.
+void InflowTablesOf(const std::string& mode);
+
+// The options every command applies to the process before its link is created.
+void ApplyLinkOptions(const CommandLine& line);
 
 }  // namespace corvane::host
