@@ -281,7 +281,7 @@ print("The first run with Wine builds Google Benchmark for i686-w64-mingw32 "
 print()
 print("One benchmark by hand, natively: `build/release/bench/LinkCpuBench`; under Wine, after "
       "`scripts/windows-benchmark-lib.sh`, `cmake --preset windows-bench` and "
-      "`cmake --build --preset windows-bench --target corvane_benchmarks`: "
+      "`cmake --build --preset windows-bench -j \"$(nproc)\" --target corvane_benchmarks`: "
       "`wine build/windows-bench/bench/LinkCpuBench.exe` (the calls into Corvane.dll: "
       "`DllCallBench.exe`, beside a copy of the DLL). Add `--benchmark_format=json` for the "
       "JSON the report is written from.")

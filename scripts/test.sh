@@ -96,6 +96,7 @@ cmake --preset windows64 "${strict[@]}" > /dev/null
 # runs its seeds and a few seconds of mutations.
 cmake --build --preset windows64 -j "$jobs" --target Corvane CorvaneSim CorvaneSimServer \
   corvane-host corvane-com-checks corvane-dialog-checks corvane-server-process-checks \
+  corvane-regfree-checks \
   fuzz-invoke-replay fuzz-session-replay fuzz-model-replay fuzz-case-replay
 CORVANE_WIN32_BUILD=build/windows CORVANE_FUZZ_SECONDS=5 bash tests/windows/run-wine-tests.sh \
   build/native build/windows64

@@ -2,6 +2,7 @@
 
 #include "core/CaughtException.h"
 #include "interface/Dispatch.h"
+#include "state/Messages.h"
 
 namespace corvane {
 
@@ -26,14 +27,31 @@ HResult BodyAtTheDoor(void* body) noexcept {
   return AtTheDoor(*static_cast<Body*>(body));
 }
 
+// With the diagnostics setting on: one WARNING message the first time a name matches no row of
+// its method's table. The call's answer stays what it was: a message that cannot be added (a
+// full list, no memory) is left out.
+void WarnOfUnknownName(Link& link, PropertyMethod method, const std::string& name) noexcept {
+  if (HasProperty(method, name)) return;
+  try {
+    std::string text = NoPropertyText(method, name);
+    if (!link.unknownNamesWarned.insert(text).second) return;
+    AddTextString(link.state, "WARNING : " + text, "WARNING");
+  } catch (...) {
+  }
+}
+
 // One property method: its body at the door, recorded with its parameters when the link
-// records. Recording goes through one call out of line, so that without it the method is what
-// it was.
+// records. Recording and diagnostics go through calls out of line, so that without them the
+// method is what it was.
 template <typename Datum, typename Body>
-HResult Property(Link& link, std::string_view verb, std::int16_t& Num, const std::string& IDString,
-                 std::int16_t& IDNum, Datum& datum, Body body) {
-  if (link.recorder == nullptr) return AtTheDoor(body);
-  return link.recorder->Record(verb, Num, IDString, IDNum, datum, BodyAtTheDoor<Body>, &body);
+HResult Property(Link& link, PropertyMethod method, std::string_view verb, std::int16_t& Num,
+                 const std::string& IDString, std::int16_t& IDNum, Datum& datum, Body body) {
+  const HResult hr = link.recorder == nullptr
+                         ? AtTheDoor(body)
+                         : link.recorder->Record(method, verb, Num, IDString, IDNum, datum,
+                                                 BodyAtTheDoor<Body>, &body);
+  if (link.state.settings.diagnostics) WarnOfUnknownName(link, method, IDString);
+  return hr;
 }
 
 }  // namespace
@@ -46,25 +64,25 @@ HResult CorvaneInterface::CorvaneShowDialog() {
 
 HResult CorvaneInterface::CorvaneGetPropertyNum(std::int16_t& Num, std::string& IDString,
                                                 std::int16_t& IDNum, double& Result) {
-  return Property(link_, "getnum", Num, IDString, IDNum, Result,
+  return Property(link_, PropertyMethod::GetNum, "getnum", Num, IDString, IDNum, Result,
                   [&] { GetPropertyNum(link_, Num, IDString, Result); });
 }
 
 HResult CorvaneInterface::CorvaneSetPropertyNum(std::int16_t& Num, std::string& IDString,
                                                 std::int16_t& IDNum, double& Value) {
-  return Property(link_, "setnum", Num, IDString, IDNum, Value,
+  return Property(link_, PropertyMethod::SetNum, "setnum", Num, IDString, IDNum, Value,
                   [&] { SetPropertyNum(link_, Num, IDString, Value); });
 }
 
 HResult CorvaneInterface::CorvaneGetPropertyString(std::int16_t& Num, std::string& IDString,
                                                    std::int16_t& IDNum, std::string& Result) {
-  return Property(link_, "getstr", Num, IDString, IDNum, Result,
+  return Property(link_, PropertyMethod::GetString, "getstr", Num, IDString, IDNum, Result,
                   [&] { GetPropertyString(link_, Num, IDString, Result); });
 }
 
 HResult CorvaneInterface::CorvaneSetPropertyString(std::int16_t& Num, std::string& IDString,
                                                    std::int16_t& IDNum, std::string& Value) {
-  return Property(link_, "setstr", Num, IDString, IDNum, Value,
+  return Property(link_, PropertyMethod::SetString, "setstr", Num, IDString, IDNum, Value,
                   [&] { SetPropertyString(link_, Num, IDString, Value); });
 }
 

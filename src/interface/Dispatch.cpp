@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/Text.h"
 #include "keywords/InflowTableBuilder.h"
 #include "keywords/PushList.h"
 #include "mbal/Connection.h"
@@ -256,6 +257,28 @@ bool HasProperty(PropertyMethod method, std::string_view name) {
       return kSetStringTable.Find(name) != nullptr;
   }
   return false;
+}
+
+std::string_view MethodName(PropertyMethod method) {
+  switch (method) {
+    case PropertyMethod::GetNum:
+      return "CorvaneGetPropertyNum";
+    case PropertyMethod::SetNum:
+      return "CorvaneSetPropertyNum";
+    case PropertyMethod::GetString:
+      return "CorvaneGetPropertyString";
+    case PropertyMethod::SetString:
+      return "CorvaneSetPropertyString";
+  }
+  return {};
+}
+
+std::string NoPropertyText(PropertyMethod method, std::string_view name) {
+  std::string text = "no property named ";
+  AppendQuoted(text, name);
+  text += " for ";
+  text += MethodName(method);
+  return text;
 }
 
 std::vector<std::string_view> PropertyNames(PropertyMethod method) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "core/DialogUpdates.h"
 #include "dialog/Mainform.h"
@@ -21,6 +23,8 @@ class Link : public DialogUpdates {
   // nullptr while nothing is recorded. It outlives the state, whose server objects report to it.
   std::unique_ptr<Recorder> recorder;
   LinkState state;
+  // The names the diagnostics setting has warned of, as their warnings say them.
+  std::set<std::string> unknownNamesWarned;
 
   Mainform& Dialog();
   bool HasDialog() const { return dialog_ != nullptr; }

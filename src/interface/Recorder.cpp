@@ -4,6 +4,7 @@
 
 #include "core/Text.h"
 #include "interface/CallText.h"
+#include "interface/Dispatch.h"
 #include "interface/Link.h"
 #include "platform/ForwardingServer.h"
 #include "state/Messages.h"
@@ -85,6 +86,13 @@ class RecordingServer : public ForwardingServer {
       out += '\n';
     });
     return text;
+  }
+  // The link's message of a busy server comes from no answer a script gives.
+  std::string TakeNote() override {
+    std::string note = ForwardingServer::TakeNote();
+    if (!note.empty())
+      recorder_.Safely([&] { recorder_.NotReplayable("the message \"" + note + "\""); });
+    return note;
   }
 
  private:
@@ -174,10 +182,17 @@ Recorder::Recorder(Link& link, std::unique_ptr<RecordingSink> sink)
 Recorder::~Recorder() = default;
 
 template <typename Datum>
-HResult Recorder::RecordProperty(std::string_view verb, std::int16_t& Num,
+HResult Recorder::RecordProperty(PropertyMethod method, std::string_view verb, std::int16_t& Num,
                                  const std::string& IDString, std::int16_t& IDNum, Datum& datum,
                                  DoorCall call, void* context) {
-  Safely([&] { AppendCallLine(session_, verb, IDString, Num, IDNum, datum); });
+  Safely([&] {
+    if (!HasProperty(method, IDString)) {
+      session_ += "# ";
+      session_ += NoPropertyText(method, IDString);
+      session_ += '\n';
+    }
+    AppendCallLine(session_, verb, IDString, Num, IDNum, datum);
+  });
   const HResult hr = call(context);
   Safely([&] {
     AppendOutcomeLine(expected_, verb, IDString, hr, Num, IDNum, datum);
@@ -186,14 +201,16 @@ HResult Recorder::RecordProperty(std::string_view verb, std::int16_t& Num,
   return hr;
 }
 
-HResult Recorder::Record(std::string_view verb, std::int16_t& Num, const std::string& IDString,
-                         std::int16_t& IDNum, double& datum, DoorCall call, void* context) {
-  return RecordProperty(verb, Num, IDString, IDNum, datum, call, context);
+HResult Recorder::Record(PropertyMethod method, std::string_view verb, std::int16_t& Num,
+                         const std::string& IDString, std::int16_t& IDNum, double& datum,
+                         DoorCall call, void* context) {
+  return RecordProperty(method, verb, Num, IDString, IDNum, datum, call, context);
 }
 
-HResult Recorder::Record(std::string_view verb, std::int16_t& Num, const std::string& IDString,
-                         std::int16_t& IDNum, std::string& datum, DoorCall call, void* context) {
-  return RecordProperty(verb, Num, IDString, IDNum, datum, call, context);
+HResult Recorder::Record(PropertyMethod method, std::string_view verb, std::int16_t& Num,
+                         const std::string& IDString, std::int16_t& IDNum, std::string& datum,
+                         DoorCall call, void* context) {
+  return RecordProperty(method, verb, Num, IDString, IDNum, datum, call, context);
 }
 
 HResult Recorder::RecordDialog(DoorCall call, void* context) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/RuntimeError.h"
+#include "interface/PropertyMethod.h"
 #include "platform/Recordings.h"
 
 namespace corvane {
@@ -28,12 +29,15 @@ class Recorder {
   ~Recorder();
 
   // A host call, given as a function of its context: runs it and records its parameters on
-  // entry and on its end. The call ends by its HResult, never by an exception.
+  // entry and on its end, after a comment line when its name matches no row of the method's
+  // table. The call ends by its HResult, never by an exception.
   using DoorCall = HResult (*)(void* context) noexcept;
-  HResult Record(std::string_view verb, std::int16_t& Num, const std::string& IDString,
-                 std::int16_t& IDNum, double& datum, DoorCall call, void* context);
-  HResult Record(std::string_view verb, std::int16_t& Num, const std::string& IDString,
-                 std::int16_t& IDNum, std::string& datum, DoorCall call, void* context);
+  HResult Record(PropertyMethod method, std::string_view verb, std::int16_t& Num,
+                 const std::string& IDString, std::int16_t& IDNum, double& datum, DoorCall call,
+                 void* context);
+  HResult Record(PropertyMethod method, std::string_view verb, std::int16_t& Num,
+                 const std::string& IDString, std::int16_t& IDNum, std::string& datum,
+                 DoorCall call, void* context);
   HResult RecordDialog(DoorCall call, void* context);
 
   // Recorder work, here and on the server's side: runs only while recording, and a failure of
@@ -55,8 +59,9 @@ class Recorder {
 
  private:
   template <typename Datum>
-  HResult RecordProperty(std::string_view verb, std::int16_t& Num, const std::string& IDString,
-                         std::int16_t& IDNum, Datum& datum, DoorCall call, void* context);
+  HResult RecordProperty(PropertyMethod method, std::string_view verb, std::int16_t& Num,
+                         const std::string& IDString, std::int16_t& IDNum, Datum& datum,
+                         DoorCall call, void* context);
   void LeaveDialog(HResult hr);
   void Flush();
   void Stop();

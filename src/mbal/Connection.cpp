@@ -1,6 +1,7 @@
 #include "mbal/Connection.h"
 
 #include <cstddef>
+#include <type_traits>
 
 #include "core/RuntimeError.h"
 #include "core/Text.h"
@@ -22,13 +23,31 @@ bool Usable(const LinkState& link) {
   return link.ServerActive != 0 && link.ServerObject;
 }
 
+// What the server object has to say about its last call, as a message; with the message list
+// full it is left out, so that a call the server answered never fails for it.
+void TakeServerNote(LinkState& link) {
+  const std::string note = link.ServerObject->TakeNote();
+  if (note.empty()) return;
+  try {
+    AddTextString(link, note, "MESSAGE");
+  } catch (const RuntimeError&) {
+  }
+}
+
 // One call to the server object. A server that has gone away is reported as a server failure
 // before the call's error goes on to the host: "SERVERSTATUS" then tells the truth, and the next
 // model initialisation creates a new server.
 template <typename Call>
 auto CallServer(LinkState& link, Call&& call) -> decltype(call(*link.ServerObject)) {
   try {
-    return call(*link.ServerObject);
+    if constexpr (std::is_void_v<decltype(call(*link.ServerObject))>) {
+      call(*link.ServerObject);
+      TakeServerNote(link);
+    } else {
+      auto answer = call(*link.ServerObject);
+      TakeServerNote(link);
+      return answer;
+    }
   } catch (const ServerLost& lost) {
     AddTextString(
         link,

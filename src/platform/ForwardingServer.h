@@ -25,6 +25,7 @@ class ForwardingServer : public OpenServer {
   std::string GetErrorDescription(std::int32_t code) override {
     return inner_->GetErrorDescription(code);
   }
+  std::string TakeNote() override { return inner_->TakeNote(); }
 
  private:
   std::unique_ptr<OpenServer> inner_;

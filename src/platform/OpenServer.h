@@ -38,6 +38,9 @@ class OpenServer {
   // The last error of the named application; above 0 is a failure.
   virtual std::int32_t GetLastError(const std::string& appName) = 0;
   virtual std::string GetErrorDescription(std::int32_t code) = 0;
+  // A word for the link's messages about the last call, given once (a busy server that took
+  // the call only after a while); empty for none.
+  virtual std::string TakeNote() { return {}; }
 };
 
 // Creates server objects by programmatic identifier. Dropping the returned object releases the

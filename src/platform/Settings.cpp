@@ -64,6 +64,14 @@ LinkSettings ReadLinkSettings(const SettingsSource* source) {
                                   std::to_string(settings.serverTimeout.count()) + " s");
     }
   }
+  if (const auto text = ReadSetting(*source, kDiagnosticsSetting)) {
+    if (*text == "1" || *text == "0") {
+      settings.diagnostics = *text == "1";
+    } else {
+      settings.problems.push_back("unknown diagnostics setting \"" + *text +
+                                  "\" (1 or 0); no diagnostic messages");
+    }
+  }
   return settings;
 }
 

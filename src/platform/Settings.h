@@ -35,6 +35,7 @@ enum class InflowTableMode { Exact, Graded, StepAverage };
 
 inline constexpr SettingName kInflowTablesSetting{"CORVANE_INFLOW_TABLES", "InflowTables"};
 inline constexpr SettingName kServerTimeoutSetting{"CORVANE_SERVER_TIMEOUT", "ServerTimeout"};
+inline constexpr SettingName kDiagnosticsSetting{"CORVANE_DIAGNOSTICS", "Diagnostics"};
 
 // The settings that change the link's behaviour. Every default is the behaviour an existing host
 // was written against.
@@ -43,6 +44,9 @@ struct LinkSettings {
   // How long one call to a reservoir server in a process of its own may take before the link
   // gives it up and treats the server as lost; 0 for no limit.
   std::chrono::seconds serverTimeout{300};
+  // "1": a property call whose name matches no row adds one WARNING message, once per name and
+  // method; the call's answer is the same either way. "0" or nothing: no such message.
+  bool diagnostics = false;
   // One text per setting whose value could not be read (the default then holds), for the link
   // to report as a WARNING message.
   std::vector<std::string> problems;

@@ -10,6 +10,8 @@
 //                                     and in the COM shell, in an address space nearly used up
 //   corvane-com-checks apartments     Corvane.dll registered: the link passed to a thread of
 //                                     another apartment and called through it
+//   corvane-com-checks busy           no registration: the reservoir server's client against a
+//                                     stand-in server that rejects calls as busy
 // One line per check ("ok NAME" or "FAIL NAME: why"); the exit status is the failure count.
 #include <windows.h>
 // windows.h comes before the other system headers, which build on it.
@@ -26,8 +28,11 @@
 
 #include "CorvaneVersion.h"
 #include "Corvane_h.h"
+#include "core/RuntimeError.h"
 #include "core/Text.h"
 #include "tests/windows/Checks.h"
+#include "win/link/BusyServer.h"
+#include "win/link/ComOpenServer.h"
 #include "win/link/ReplaySupport.h"
 #include "win/link/SystemServices.h"
 #include "win/shell/ComModule.h"
@@ -1458,6 +1463,103 @@ int WithCom(void (*run)()) {
 
 }  // namespace
 
+// A reservoir server that rejects its first `rejections` calls (-1: every call) as busy, by
+// turns with RPC_E_CALL_REJECTED and RPC_E_SERVERCALL_RETRYLATER, then answers 0 to each.
+class BusyStandIn : public IDispatch {
+ public:
+  explicit BusyStandIn(int rejections) : rejections_(rejections) {}
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid != IID_IUnknown && iid != IID_IDispatch) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override { return --references_; }  // lives on the stack
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT count, LCID,
+                                          DISPID* ids) override {
+    for (UINT i = 0; i < count; ++i) ids[i] = 1;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result,
+                                   EXCEPINFO*, UINT*) override {
+    ++calls;
+    if (rejections_ != 0) {
+      if (rejections_ > 0) --rejections_;
+      return calls % 2 == 1 ? RPC_E_CALL_REJECTED : RPC_E_SERVERCALL_RETRYLATER;
+    }
+    VariantInit(result);
+    result->vt = VT_I4;
+    result->lVal = 0;
+    return S_OK;
+  }
+
+  int calls = 0;
+
+ private:
+  int rejections_;
+  ULONG references_ = 1;
+};
+
+// The client tries a rejected call again after the documented pauses, up to 30 s in all, then
+// fails with the rejection; one that went through after more than 1 s leaves one note. The
+// pauses are counted, not slept.
+void CheckBusyServer() {
+  const struct {
+    int rejections;
+    int tries;
+    DWORD waitedMs;
+    const char* note;
+  } cases[] = {
+      {0, 1, 0, ""},
+      {1, 2, 100, ""},
+      {4, 5, 1500, "INFO  : The MBAL server was busy; the call went through after 1.5 s."},
+      {11, 12, 30000, "INFO  : The MBAL server was busy; the call went through after 30.0 s."},
+      {-1, 12, 30000, nullptr},  // never stops rejecting: the call fails
+  };
+  for (const auto& c : cases) {
+    const std::string name = "busy server, " + std::to_string(c.rejections) + " rejections";
+    BusyStandIn standIn(c.rejections);
+    standIn.AddRef();
+    DWORD waited = 0;
+    std::vector<DWORD> pauses;
+    std::unique_ptr<corvane::OpenServer> client =
+        corvane::win::ComOpenServerOf(corvane::win::ComPtr<IDispatch>(&standIn), [&](DWORD ms) {
+          pauses.push_back(ms);
+          waited += ms;
+        });
+    HRESULT failure = S_OK;
+    try {
+      client->DoCommand("MBAL.RL.DOSTEP");
+    } catch (const corvane::RuntimeError& error) {
+      failure = static_cast<HRESULT>(error.ToHResult());
+    }
+    Check(standIn.calls == c.tries, name + ": tries",
+          std::to_string(standIn.calls) + ", expected " + std::to_string(c.tries));
+    Check(waited == c.waitedMs, name + ": time paused", std::to_string(waited) + " ms");
+    const std::vector<DWORD> schedule(std::begin(corvane::win::kBusyPausesMs),
+                                      std::begin(corvane::win::kBusyPausesMs) + pauses.size());
+    Check(pauses == schedule, name + ": pauses as documented");
+    if (c.note == nullptr) {
+      CheckHr(failure, RPC_E_SERVERCALL_RETRYLATER, name + ": fails with the last rejection");
+      Check(client->TakeNote().empty(), name + ": no note");
+    } else {
+      CheckHr(failure, S_OK, name + ": answered");
+      const std::string note = client->TakeNote();
+      Check(note == c.note, name + ": note", note);
+      Check(client->TakeNote().empty(), name + ": the note is given once");
+    }
+  }
+}
+
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "absent" && argc > 2) {
@@ -1476,10 +1578,11 @@ int main(int argc, char** argv) {
   if (mode == "user") return WithCom(CheckUserRegistration);
   if (mode == "apartments") return WithCom(CheckApartments);
   if (mode == "out-of-memory") return WithCom(CheckOutOfMemory);
+  if (mode == "busy") return WithCom(CheckBusyServer);
   if (mode != "registered") {
     std::fprintf(stderr,
                  "usage: corvane-com-checks registered|unregistered|absent KEY|user|version DIR|"
-                 "apartments|out-of-memory\n");
+                 "apartments|out-of-memory|busy\n");
     return 100;
   }
   return WithCom([] {

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <set>
 #include <string>
@@ -229,6 +230,47 @@ void SelectListItem(HWND dialog, const char* name, int position) {
   SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
   SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(DialogControlId(name), CBN_SELCHANGE),
                reinterpret_cast<LPARAM>(list));
+}
+
+// The keyboard: KEY pressed and let go while the modifiers are held, as the user's keyboard
+// sends it to the window that has the focus.
+void Press(WORD key, std::initializer_list<WORD> held = {}) {
+  std::vector<INPUT> inputs;
+  const auto add = [&](WORD code, bool up) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = code;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    inputs.push_back(input);
+  };
+  for (const WORD modifier : held) add(modifier, false);
+  add(key, false);
+  add(key, true);
+  for (auto modifier = held.end(); modifier != held.begin();) add(*--modifier, true);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The window of the dialog's thread that has the keyboard focus.
+HWND FocusOf(HWND dialog) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+  return info.hwndFocus;
+}
+
+// Presses Tab until the focus is on the control (at most once for each control); whether it
+// got there.
+bool TabTo(HWND dialog, const char* name) {
+  HWND target = Item(dialog, name);
+  for (int i = 0; i < 40; ++i) {
+    if (WaitFor([&] { return FocusOf(dialog) == target; }, 200)) return true;
+    Press(VK_TAB);
+  }
+  return false;
+}
+
+int SelectedPage(HWND dialog) {
+  return static_cast<int>(SendMessageW(Item(dialog, "SSTab_MainDataDisplay"), TCM_GETCURSEL, 0, 0));
 }
 
 // Shows the month of the date in the calendar, then clicks on its day with the mouse.
@@ -748,6 +790,68 @@ std::vector<Case> UserCases() {
          CheckText(host.GetStr("MBALMODELNAME"), "D:\\typed\\model.mbi", "OK stores the model");
          CheckText(host.GetStr("MBALRESULTSFILENAME"), "", "OK stores an empty results name");
          CheckText(host.GetStr("PREDICTIONSTARTDATE"), "01 Jan 2020", "OK keeps the date");
+       }},
+      {"keyboard: Tab, Ctrl+Tab, Ctrl+PgDn, Escape", FreshLink,
+       [](HWND dialog) {
+         SetForegroundWindow(dialog);
+         HWND ok = Item(dialog, "OK");
+         const auto isDefault = [&] {
+           return (GetWindowLongW(ok, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+         };
+         Check(isDefault(), "OK is the default button");
+         Check(TabTo(dialog, "SSTab_MainDataDisplay"), "Tab reaches the tab strip");
+         Check(TabTo(dialog, "MBALmodelname"), "Tab reaches the model box");
+         // From the model box, and from the tab strip: each key turns the page.
+         const struct {
+           const char* from;
+           WORD key;
+           std::initializer_list<WORD> held;
+           int page;
+           const char* shown;  // a control of that page
+         } keys[] = {
+             {"MBALmodelname", VK_TAB, {VK_CONTROL}, 1, "vaSpread_TimeLayerData"},
+             {"MBALmodelname", VK_NEXT, {VK_CONTROL}, 2, "vaSpread_maininfosheet"},
+             {"MBALmodelname", VK_TAB, {VK_CONTROL, VK_SHIFT}, 1, "vaSpread_TimeLayerData"},
+             {"MBALmodelname", VK_PRIOR, {VK_CONTROL}, 0, "vaSpread_LayerData"},
+             {"MBALmodelname", VK_PRIOR, {VK_CONTROL}, 3, "MonthViewForSelectingStartDate"},
+             {"SSTab_MainDataDisplay", VK_NEXT, {VK_CONTROL}, 0, "vaSpread_LayerData"},
+             {"SSTab_MainDataDisplay", VK_TAB, {VK_CONTROL}, 1, "vaSpread_TimeLayerData"},
+         };
+         for (const auto& k : keys) {
+           const std::string name = std::string(k.key == VK_TAB    ? "Tab"
+                                                : k.key == VK_NEXT ? "PgDn"
+                                                                   : "PgUp") +
+                                    (k.held.size() > 1 ? " with Ctrl+Shift" : " with Ctrl") +
+                                    " from " + k.from + " to page " + std::to_string(k.page + 1);
+           if (!TabTo(dialog, k.from)) {
+             Check(false, name, "the focus does not reach " + std::string(k.from));
+             continue;
+           }
+           Press(k.key, k.held);
+           Check(WaitFor([&] { return SelectedPage(dialog) == k.page && Shown(dialog, k.shown); },
+                         2000),
+                 name, "page " + std::to_string(SelectedPage(dialog) + 1));
+         }
+         Check(isDefault(), "OK is the default button again once the focus left the buttons");
+         Type(dialog, "MBALmodelname", "D:\\typed\\model.mbi");
+         TabTo(dialog, "MBALmodelname");
+         Press(VK_ESCAPE);
+         Check(WaitFor([&] { return !IsWindowVisible(dialog); }, 2000), "Escape closes the dialog");
+       },
+       [](Host& host) {
+         CheckText(host.GetStr("MBALMODELNAME"), "C:\\models\\field.mbi",
+                   "Escape stores nothing, as the close box");
+       }},
+      {"keyboard: Enter", FreshLink,
+       [](HWND dialog) {
+         SetForegroundWindow(dialog);
+         Type(dialog, "MBALmodelname", "D:\\typed\\model.mbi");
+         Check(TabTo(dialog, "MBALmodelname"), "Tab reaches the model box before Enter");
+         Press(VK_RETURN);
+         Check(WaitFor([&] { return !IsWindowVisible(dialog); }, 2000), "Enter closes the dialog");
+       },
+       [](Host& host) {
+         CheckText(host.GetStr("MBALMODELNAME"), "D:\\typed\\model.mbi", "Enter stores, as OK");
        }},
       {"close box", FreshLink,
        [](HWND dialog) {

@@ -459,7 +459,8 @@ class FailingServer final : public corvane::win::ComObject<FailingServer, IDispa
 
 // Each failure of a call through the link's own client: the six codes of a server or
 // connection that is gone are a lost server; an exception the server raised, whatever its
-// code, and every other failure (a busy or refusing server among them) are not. The host is
+// code, and every other failure (a busy or refusing server among them, once its retries are
+// spent) are not. The host is
 // given the call's code either way.
 void CheckLostServerCodes() {
   constexpr HRESULT kUnavailable = static_cast<HRESULT>(0x800706BA);  // RPC_S_SERVER_UNAVAILABLE
@@ -495,8 +496,9 @@ void CheckLostServerCodes() {
        DISP_E_UNKNOWNNAME},
   };
   for (const auto& c : cases) {
+    // A busy server's rejections are tried again (corvane-com-checks busy): without sleeping.
     std::unique_ptr<corvane::OpenServer> server = corvane::win::ComOpenServerOf(
-        ComPtr<IDispatch>(new FailingServer(c.names, c.invoke, c.raised)));
+        ComPtr<IDispatch>(new FailingServer(c.names, c.invoke, c.raised)), [](DWORD) {});
     bool lost = false;
     HRESULT code = S_OK;
     try {

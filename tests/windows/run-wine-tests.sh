@@ -16,7 +16,8 @@
 # panel);
 # the sessions, the VBScript host and one example case with the server out of process
 # (CorvaneSimServer.exe, of the expected bitness), a server process that is killed and one
-# that cannot be started; and the unregistration. For a 64-bit BUILD_DIR_WIN,
+# that cannot be started; the unregistration; and then, with nothing registered, a host with an
+# application manifest that loads Corvane.dll registration-free. For a 64-bit BUILD_DIR_WIN,
 # CORVANE_WIN32_BUILD names a 32-bit build whose DLLs are registered beside (the type library
 # for both platforms; removing either bitness's link leaves the other's calls between
 # apartments working) and whose CorvaneSimServer.exe is the server out of process: the 64-bit
@@ -116,7 +117,8 @@ wine_run() {
 
 bin="$win/win"
 for file in Corvane.dll CorvaneSim.dll CorvaneSimServer.exe corvane-host.exe corvane-com-checks.exe \
-  corvane-dialog-checks.exe corvane-server-process-checks.exe fuzz-invoke-replay.exe; do
+  corvane-dialog-checks.exe corvane-server-process-checks.exe corvane-regfree-checks.exe \
+  fuzz-invoke-replay.exe; do
   if [ ! -f "$bin/$file" ]; then
     fail "build: $file" "missing in $bin"
   fi
@@ -316,6 +318,8 @@ if [ $bits = 64 ] && [ -n "$win32" ]; then
 fi
 checks com-checks registered
 checks apartments apartments
+# A reservoir server that rejects calls as busy: the client's retries (no registration needed).
+checks busy busy
 # Allocation failures in the link and in the COM shell, in an address space nearly used up (in
 # the 32-bit lane; the 64-bit one says why not).
 checks out-of-memory out-of-memory
@@ -379,6 +383,48 @@ if [ $status -ne 0 ] && ! grep -q '^FAIL' "$logs/vbscript.log"; then
   fail "VBScript host" "exit $status; see $logs/vbscript.stderr"
 elif ! grep -q '^0 failed' <(tr -d '\r' <"$logs/vbscript.log"); then
   fail "VBScript host ran to its end" "see $logs/vbscript.log"
+fi
+
+# The VBScript of the docs, run as printed: the first vbscript block of a page, whose output
+# must be the text block after it.
+# doc_script ID NAME PAGE.
+doc_script() {
+  local name=$2 page=$3 dir="$logs/doc-$1"
+  mkdir -p "$dir"
+  awk '/^```vbscript$/ { n++; on = n == 1; next } /^```/ { on = 0 } on' "$page" >"$dir/script.vbs"
+  awk '/^```vbscript$/ { seen = 1 } seen && /^```text$/ { on = 1; next } on && /^```/ { exit } on' \
+    "$page" >"$dir/expected"
+  (cd "$dir" && timeout 120 "$wine" cscript //nologo script.vbs >out 2>err </dev/null)
+  if [ ! -s "$dir/script.vbs" ] || [ ! -s "$dir/expected" ]; then
+    fail "docs: $name" "no vbscript block with its output in $page"
+  elif cmp -s <(tr -d '\r' <"$dir/out") "$dir/expected"; then
+    pass "docs: $name runs as printed"
+  else
+    fail "docs: $name runs as printed" "diff $dir/out $dir/expected; see $dir/err"
+  fi
+}
+doc_script readme "README's VBScript example" "$source_dir/README.md"
+doc_script properties "the host loop of docs/properties.md" "$source_dir/docs/properties.md"
+
+# The diagnostics setting as the user's value under HKCU\Software\Corvane, a number or a text:
+# a name that matches no row adds its WARNING message; without the value, none.
+diagnostics_session() {
+  printf '%s\n' 'setstr ADDZORLAYERNAM num=1 value="A"' 'getstr GETTEXTSTRING num=1' |
+    timeout 60 "$wine" "$bin/corvane-host.exe" replay --server none - 2>&1 |
+    tr -d '\r' | tail -n 1
+}
+warned='getstr GETTEXTSTRING -> hr=0x00000000 num=1 idnum=0 result="WARNING : no property named \"ADDZORLAYERNAM\" for CorvaneSetPropertyString"'
+for type in REG_DWORD REG_SZ; do
+  wine_run 60 "$logs/reg.log" reg add 'HKCU\Software\Corvane' /v Diagnostics /t $type /d 1 /f
+  said=$(diagnostics_session)
+  if [ "$said" = "$warned" ]; then pass "Diagnostics = 1 ($type)"; else fail "Diagnostics = 1 ($type)" "$said"; fi
+done
+wine_run 60 "$logs/reg.log" reg delete 'HKCU\Software\Corvane' /v Diagnostics /f
+said=$(diagnostics_session)
+if [ "$said" = 'getstr GETTEXTSTRING -> hr=0x00000000 num=1 idnum=0 result=""' ]; then
+  pass "no Diagnostics value: no message"
+else
+  fail "no Diagnostics value: no message" "$said"
 fi
 
 # fuzz_replay NAME LIMIT MARK EXE ARGS...: a fuzz target's replay program under Wine, which
@@ -716,6 +762,17 @@ regsvr "regsvr32 /u Corvane.dll" /u "$(winpath "$bin/Corvane.dll")"
 checks com-unregistered unregistered
 regsvr "regsvr32 /u Corvane.dll, not registered" /u "$(winpath "$bin/Corvane.dll")"
 regsvr "regsvr32 /u CorvaneSim.dll, not registered" /u "$(winpath "$bin/CorvaneSim.dll")"
+
+# Registration-free: with everything unregistered, a host whose application manifest names the
+# assembly that Corvane.dll carries creates the link by ProgID and by class ID and runs a
+# session (docs/windows.md). Its "note:" lines say what Wine does its own way.
+timeout 120 "$wine" "$bin/corvane-regfree-checks.exe" >"$logs/regfree.log" 2>"$logs/regfree.log.stderr" </dev/null
+status=$?
+count "$logs/regfree.log"
+tr -d '\r' <"$logs/regfree.log" | grep -E '^(skip|note):' || true
+if [ $status -ne 0 ] && ! grep -q '^FAIL' "$logs/regfree.log"; then
+  fail "corvane-regfree-checks" "exit $status"
+fi
 
 echo "Wine lane: $(($(date +%s) - started)) s; logs in $logs"
 echo "$passed passed, $failed failed"

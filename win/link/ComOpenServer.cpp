@@ -4,7 +4,10 @@
 // windows.h comes before the other system headers, which build on it.
 #include <oleauto.h>
 
+#include <utility>
+
 #include "core/RuntimeError.h"
+#include "win/link/BusyServer.h"
 #include "win/link/TimedServer.h"
 #include "win/shell/ComHandles.h"
 #include "win/shell/ComStrings.h"
@@ -53,7 +56,8 @@ void Coerce(Variant& value, VARTYPE type) {
 
 class ComOpenServer : public OpenServer {
  public:
-  explicit ComOpenServer(ComPtr<IDispatch> server) : server_(std::move(server)) {}
+  ComOpenServer(ComPtr<IDispatch> server, BusyPause pause)
+      : server_(std::move(server)), pause_(std::move(pause)) {}
 
   ~ComOpenServer() override {
     // After the thread has left COM, the object may be gone with its apartment: it is left
@@ -119,6 +123,8 @@ class ComOpenServer : public OpenServer {
     return TextOf(result);
   }
 
+  std::string TakeNote() override { return std::exchange(note_, {}); }
+
  private:
   enum Name { kDoCommand, kSetValue, kGetValue, kGetLastError, kGetErrorDescription, kNames };
 
@@ -139,8 +145,9 @@ class ComOpenServer : public OpenServer {
                                                  L"GetLastError", L"GetErrorDescription"};
     if (!known_[name]) {
       LPOLESTR text = const_cast<LPOLESTR>(kText[name]);
-      const HRESULT hr =
-          server_->GetIDsOfNames(IID_NULL, &text, 1, LOCALE_USER_DEFAULT, &ids_[name]);
+      const HRESULT hr = WhileBusy([&] {
+        return server_->GetIDsOfNames(IID_NULL, &text, 1, LOCALE_USER_DEFAULT, &ids_[name]);
+      });
       if (FAILED(hr)) ThrowFailure(hr);
       known_[name] = true;
     }
@@ -154,13 +161,31 @@ class ComOpenServer : public OpenServer {
     DISPPARAMS params{args, nullptr, count, 0};
     EXCEPINFO exception{};
     UINT argErr = 0;
-    const HRESULT hr = server_->Invoke(IdOf(name), IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
-                                       result->Get(), &exception, &argErr);
+    const DISPID id = IdOf(name);
+    const HRESULT hr = WhileBusy([&] {
+      return server_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result->Get(),
+                             &exception, &argErr);
+    });
     if (hr == DISP_E_EXCEPTION) throw RuntimeError::FromServer(RaisedFailure(exception));
     if (FAILED(hr)) ThrowFailure(hr);
   }
 
+  // One call to the server, made again while the server rejects it as busy (BusyServer.h).
+  template <typename Call>
+  HRESULT WhileBusy(Call&& call) {
+    DWORD waitedMs = 0;
+    const HRESULT hr = CallWhileBusy(call, pause_, waitedMs);
+    // A call the server took in the end, answering or raising; the note waits for the link.
+    if (SUCCEEDED(hr) || hr == DISP_E_EXCEPTION) {
+      std::string note = BusyNote(waitedMs);
+      if (!note.empty()) note_ = std::move(note);
+    }
+    return hr;
+  }
+
   ComPtr<IDispatch> server_;
+  BusyPause pause_;
+  std::string note_;
   DISPID ids_[kNames] = {};
   bool known_[kNames] = {};
 };
@@ -182,8 +207,8 @@ bool MeansServerGone(HRESULT hr) {
   return false;
 }
 
-std::unique_ptr<OpenServer> ComOpenServerOf(ComPtr<IDispatch> server) {
-  return std::make_unique<ComOpenServer>(std::move(server));
+std::unique_ptr<OpenServer> ComOpenServerOf(ComPtr<IDispatch> server, BusyPause pause) {
+  return std::make_unique<ComOpenServer>(std::move(server), std::move(pause));
 }
 
 std::unique_ptr<OpenServer> ComOpenServerFactory::Create(const std::string& progId,

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/OpenServer.h"
+#include "win/link/BusyServer.h"
 #include "win/shell/ComHandles.h"
 
 namespace corvane::win {
@@ -19,8 +20,9 @@ class ComOpenServerFactory : public OpenServerFactory {
                                      const LinkSettings& settings) override;
 };
 
-// The client of one server object, as ComOpenServerFactory gives it for an object it created.
-std::unique_ptr<OpenServer> ComOpenServerOf(ComPtr<IDispatch> server);
+// The client of one server object, as ComOpenServerFactory gives it for an object it created;
+// pause is how it waits before trying a call again that the server rejected as busy.
+std::unique_ptr<OpenServer> ComOpenServerOf(ComPtr<IDispatch> server, BusyPause pause = SleepPause);
 
 // Whether a call that failed with hr, other than by an exception the server raised, failed
 // because the server's process or the connection to it is gone: RPC_E_DISCONNECTED,

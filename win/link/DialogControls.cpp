@@ -54,10 +54,14 @@ void DialogWindow::CreateControls() {
         // A caption too long for its place (at a high DPI) ends in an ellipsis.
         style |= SS_LEFT | SS_NOTIFY | SS_ENDELLIPSIS | (entry.singleBorder ? WS_BORDER : 0);
         break;
-      case ControlKind::Button:
+      case ControlKind::Button: {
         windowClass = L"BUTTON";
-        style |= WS_TABSTOP | BS_PUSHBUTTON;
+        // OK is the default button: Enter presses it (DM_GETDEFID).
+        const bool ok = control.binding->click == &Mainform::OnOk;
+        style |= WS_TABSTOP | (ok ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        if (ok) okId_ = kFirstControlId + static_cast<int>(i);
         break;
+      }
       case ControlKind::TextBox:
         windowClass = L"EDIT";
         style |= WS_TABSTOP | ES_AUTOHSCROLL;
@@ -177,6 +181,44 @@ void DialogWindow::Forward(const Control& control, Body&& body) {
   body();
   Redraw();
   currentControl_ = "Mainform";
+}
+
+// Ctrl+Tab and Ctrl+PgDn go to the next page of the tab control, Ctrl+Shift+Tab and Ctrl+PgUp to
+// the one before, from wherever the focus is; false for any other message.
+bool DialogWindow::TurnPage(const MSG& message) {
+  if (message.message != WM_KEYDOWN || form_ == nullptr || GetKeyState(VK_CONTROL) >= 0 ||
+      (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd))) {
+    return false;
+  }
+  int step = 0;
+  if (message.wParam == VK_TAB) step = GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+  if (message.wParam == VK_NEXT) step = 1;
+  if (message.wParam == VK_PRIOR) step = -1;
+  if (step == 0) return false;
+  for (Control& control : controls_) {
+    const ControlBinding& binding = *control.binding;
+    if (binding.kind != ControlBinding::Kind::Tabs) continue;
+    const int pages = TabCtrl_GetItemCount(control.hwnd);
+    if (pages <= 0) return true;
+    const int page = (static_cast<int>(form_->*binding.tab) + step + pages) % pages;
+    Forward(control, [&] { form_->*binding.tab = static_cast<DialogTab>(page); });
+    return true;
+  }
+  return false;
+}
+
+// A push button with the focus is drawn as the default; once the focus has left the push
+// buttons, OK is drawn as the default again. The system's dialog manager does that for the
+// windows of a dialog class (from DM_GETDEFID); Wine's does not for this window.
+void DialogWindow::ShowOkAsDefault() {
+  HWND ok = GetDlgItem(hwnd_, okId_);
+  HWND focus = GetFocus();
+  if (ok == nullptr || focus == ok) return;
+  const LRESULT code = focus != nullptr ? SendMessageW(focus, WM_GETDLGCODE, 0, 0) : 0;
+  if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0) return;
+  if ((GetWindowLongW(ok, GWL_STYLE) & BS_TYPEMASK) != BS_DEFPUSHBUTTON) {
+    SendMessageW(ok, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  }
 }
 
 void DialogWindow::OnCommand(Control& control, int code) {

@@ -63,6 +63,8 @@ class DialogWindow {
   void Redraw();
   void ShowSelectedTab();
   void OnCommand(Control& control, int code);
+  bool TurnPage(const MSG& message);
+  void ShowOkAsDefault();
   LRESULT OnNotify(Control& control, NMHDR& header);
   LRESULT DrawGridItem(const Control& control, NMLVCUSTOMDRAW& draw);
   void OnTimer();
@@ -83,6 +85,7 @@ class DialogWindow {
   // Set while the view itself writes a text box, whose change is then not the user's.
   bool writingText_ = false;
   const char* currentControl_ = "Mainform";
+  int okId_ = 0;  // the OK button's control identifier
 };
 
 }  // namespace corvane::win

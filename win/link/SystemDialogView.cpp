@@ -171,9 +171,12 @@ void DialogWindow::Run(Mainform& form) {
       break;
     }
     if (got == -1) break;
+    if (TurnPage(message)) continue;
     if (!IsDialogMessageW(hwnd_, &message)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
+    } else if (message.message == WM_KEYDOWN) {
+      ShowOkAsDefault();
     }
   }
   if (form.Visible()) form.Close();
@@ -201,6 +204,8 @@ void DialogWindow::OnTimer() {
 LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
+      // Escape, through IsDialogMessage: the close box.
+      if (LOWORD(wParam) == IDCANCEL && lParam == 0) return Handle(WM_CLOSE, 0, 0);
       const int index = LOWORD(wParam) - kFirstControlId;
       if (form_ != nullptr && index >= 0 && index < static_cast<int>(controls_.size()) &&
           reinterpret_cast<HWND>(lParam) == controls_[static_cast<std::size_t>(index)].hwnd) {
@@ -220,6 +225,8 @@ LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kTimerId && form_ != nullptr) OnTimer();
       return 0;
+    case DM_GETDEFID:
+      return okId_ != 0 ? MAKELRESULT(okId_, DC_HASDEFID) : 0;
     case WM_ACTIVATE:
       // The first activation after the window is shown; the taskbar routine's own hiding and
       // showing does not start it again.

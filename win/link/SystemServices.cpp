@@ -4,6 +4,8 @@
 // windows.h comes before the other system headers, which build on it.
 #include <oleauto.h>
 
+#include <string>
+
 #include "core/RuntimeError.h"
 #include "win/shell/ComStrings.h"
 
@@ -91,15 +93,23 @@ std::optional<std::string> SystemSettings::Environment(std::string_view variable
 
 std::optional<std::string> SystemSettings::Stored(std::string_view valueName) const {
   const std::wstring name = WideFromUtf8(std::string(valueName));
-  DWORD bytes = 0;
-  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Corvane", name.c_str(), RRF_RT_REG_SZ, nullptr,
-                   nullptr, &bytes) != ERROR_SUCCESS ||
+  constexpr const wchar_t* kKey = L"Software\\Corvane";
+  // A number, as an administrator's tools write a switch, is read as its decimal text.
+  DWORD number = 0;
+  DWORD bytes = sizeof(number);
+  if (RegGetValueW(HKEY_CURRENT_USER, kKey, name.c_str(), RRF_RT_REG_DWORD, nullptr, &number,
+                   &bytes) == ERROR_SUCCESS) {
+    return std::to_string(number);
+  }
+  bytes = 0;
+  if (RegGetValueW(HKEY_CURRENT_USER, kKey, name.c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
+                   &bytes) != ERROR_SUCCESS ||
       bytes < sizeof(wchar_t)) {
     return std::nullopt;
   }
   std::wstring text(bytes / sizeof(wchar_t), L'\0');
-  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Corvane", name.c_str(), RRF_RT_REG_SZ, nullptr,
-                   text.data(), &bytes) != ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_CURRENT_USER, kKey, name.c_str(), RRF_RT_REG_SZ, nullptr, text.data(),
+                   &bytes) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   text.resize(wcsnlen(text.c_str(), text.size()));

@@ -22,8 +22,8 @@ class SystemMessageBox : public MessageBox {
   void Show(const std::string& text) override;
 };
 
-// The process environment, then the user's values under HKEY_CURRENT_USER\Software\Corvane
-// (text values only).
+// The process environment, then the user's values under HKEY_CURRENT_USER\Software\Corvane:
+// text values (REG_SZ) as they are, numbers (REG_DWORD) as their decimal text.
 class SystemSettings : public SettingsSource {
  public:
   std::optional<std::string> Environment(std::string_view variable) const override;

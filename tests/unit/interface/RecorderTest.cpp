@@ -88,6 +88,23 @@ TEST(Recorder, WritesEveryCallAsPassedAndWhatTheHostGotWhenTheCallEnds) {
   EXPECT_EQ(files.text[RecordingFile::Server], "");
 }
 
+// A call whose name matches no row of its method's table is marked in the session by a comment
+// line before it, which a replay passes over.
+TEST(Recorder, MarksANameThatMatchesNoRow) {
+  MemoryFiles files;
+  MemoryRecordings recordings(files);
+  TestLink host(Recording(recordings));
+  host.SetStr("ADDZORLAYERNAM", 1, "A");
+  host.GetStr("ZORLAYERNAME", 1);
+  EXPECT_EQ(files.text[RecordingFile::Session],
+            "# no property named \"ADDZORLAYERNAM\" for CorvaneSetPropertyString\n"
+            "setstr ADDZORLAYERNAM num=1 idnum=0 value=\"A\"\n"
+            "getstr ZORLAYERNAME num=1 idnum=0 result=\"\"\n");
+  EXPECT_EQ(files.text[RecordingFile::Expected],
+            "setstr ADDZORLAYERNAM -> hr=0x00000000 num=1 idnum=0 value=\"A\"\n"
+            "getstr ZORLAYERNAME -> hr=0x00000000 num=1 idnum=0 result=\"\"\n");
+}
+
 // A recorder that cannot write, from its first write or later, never changes a call: the host
 // gets what it gets without recording, the link gains one WARNING message, and nothing more
 // is written.

@@ -166,6 +166,19 @@ TEST(Wrappers, ReportOnlyCodesAboveZero) {
   }
 }
 
+// A server's note about a call (a busy server that took it late) becomes one message of type
+// "MESSAGE", whichever wrapper made the call.
+TEST(Wrappers, PassTheServersNoteOnAsOneMessage) {
+  for (const Op op : {Op::Do, Op::SetInt, Op::SetDouble, Op::Get}) {
+    FakeLink f;
+    InitialiseServer(f.link);
+    f.server.note = "INFO  : busy";
+    CallWrapper(f.link, op);
+    CallWrapper(f.link, op);
+    EXPECT_EQ(f.Messages(), (MessageList{{"INFO  : busy", "MESSAGE"}}));
+  }
+}
+
 TEST(Wrappers, DoNothingWithoutAServer) {
   FakeLink f;
   OSDoCommand(f.link, "MBAL.RL.DOSTEP");

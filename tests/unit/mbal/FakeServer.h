@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/DialogUpdates.h"
@@ -31,6 +32,8 @@ struct ServerScript {
   std::map<std::string, std::int32_t> lastErrors;
   bool refuse = false;
   int created = 0;
+  // What TakeNote gives after the next call (then nothing).
+  std::string note;
 
   // A server object that fails: after answering `answered` calls of any kind, every further
   // call of object number `object` throws with `code` (logged as "raise CODE").
@@ -103,6 +106,7 @@ class FakeServer : public OpenServer {
     script_.log.push_back("describe " + std::to_string(code));
     return "description " + std::to_string(code);
   }
+  std::string TakeNote() override { return std::exchange(script_.note, {}); }
 
  private:
   void FailIfScripted() {

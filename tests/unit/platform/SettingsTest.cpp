@@ -88,10 +88,33 @@ TEST(ReadLinkSettings, ServerTimeoutIsWholeSecondsUpToADay) {
   }
 }
 
+TEST(ReadLinkSettings, DiagnosticsAreOnOnlyForOne) {
+  const struct {
+    const char* environment;  // nullptr: not set
+    const char* stored;
+    bool expected;
+    bool problem;
+  } cases[] = {
+      {nullptr, nullptr, false, false}, {"1", nullptr, true, false}, {nullptr, "1", true, false},
+      {"0", "1", false, false},         {"yes", "1", false, true},
+  };
+  for (const auto& c : cases) {
+    MapSettings source;
+    if (c.environment) source.environment["CORVANE_DIAGNOSTICS"] = c.environment;
+    if (c.stored) source.stored["Diagnostics"] = c.stored;
+    const LinkSettings settings = ReadLinkSettings(&source);
+    SCOPED_TRACE(std::string(c.environment ? c.environment : "-") + " / " +
+                 (c.stored ? c.stored : "-"));
+    EXPECT_EQ(settings.diagnostics, c.expected);
+    EXPECT_EQ(settings.problems.size(), c.problem ? 1U : 0U);
+  }
+}
+
 TEST(ReadLinkSettings, WithoutASourceGivesTheDefaults) {
   const LinkSettings settings = ReadLinkSettings(nullptr);
   EXPECT_EQ(settings.inflowTables, InflowTableMode::Exact);
   EXPECT_EQ(settings.serverTimeout.count(), 300);
+  EXPECT_FALSE(settings.diagnostics);
   EXPECT_TRUE(settings.problems.empty());
 }
 

@@ -151,6 +151,60 @@ TEST(Run, ShortPredictionWritesTableResultsAndPlot) {
   EXPECT_NE(s.Read("short.svg").find("<polyline"), std::string::npos);
 }
 
+// The step table as CSV (--table, or the case's "table"): a line per step and host layer, names
+// quoted as CSV quotes them, empty fields for what a layer lacks, the step that stopped the
+// failed step (the server failed at its 195th call, in step 2) marked on its lines.
+TEST(Run, TheTableAsCsvHasALinePerStepAndLayer) {
+  TempDir s;
+  const std::string path = s.Write("short.case", std::string(kShortCase) +
+                                                     "[layer B, \"the\" other]\nwell = A-2\n"
+                                                     "mbal-well = none\nfbhp = 1600\n");
+  const std::string heading = "step,days,date,host layer,tank,Ps,rate,unit,GOR,water cut,failed\n";
+  const std::string other = ",\"A-2:B, \"\"the\"\" other\",,,,,,,";
+  const fs::path before = fs::current_path();
+  fs::current_path(s.dir);
+  const Outcome clean = RunCase({"--quiet", "--table", "t.csv", path}, MakeNativeDoor);
+  const Outcome stopped =
+      RunCase({"--quiet", "--fail-call", "195", "--table", "f.csv", path}, MakeNativeDoor);
+  fs::current_path(before);
+  ASSERT_EQ(clean.status, 0) << clean.out << clean.err;
+  EXPECT_NE(clean.out.find("\nTable: t.csv\n"), std::string::npos) << clean.out;
+  EXPECT_EQ(s.Read("t.csv"),
+            heading +
+                "1,0.0,2025-01-01,A-2:Upper,North,4200.0,4750.0,stb/d,620,0.050,0\n"
+                "1,0.0,2025-01-01" +
+                other +
+                "0\n"
+                "2,30.0,2025-01-31,A-2:Upper,North,4163.7,4744.3,stb/d,620,0.051,0\n"
+                "2,30.0,2025-01-31" +
+                other +
+                "0\n"
+                "end,60.0,2025-03-02,A-2:Upper,North,4129.1,,,,,0\n"
+                "end,60.0,2025-03-02" +
+                other + "0\n");
+  ASSERT_EQ(stopped.status, 3) << stopped.out << stopped.err;
+  EXPECT_EQ(s.Read("f.csv"),
+            heading +
+                "1,0.0,2025-01-01,A-2:Upper,North,4200.0,4750.0,stb/d,620,0.050,0\n"
+                "1,0.0,2025-01-01" +
+                other +
+                "0\n"
+                "2,30.0,2025-01-31,A-2:Upper,North,,,,,,1\n"
+                "2,30.0,2025-01-31" +
+                other + "1\n");
+
+  // The case's key, and a start at the end of the model's history ("Default").
+  const std::string keyed = s.Write(
+      "keyed.case", "[case]\nmodel = oil-field.mbi\nsteps = 1\nstep-days = 10\nresults = " +
+                        (s.dir / "k.mbr").string() + "\nplot = " + (s.dir / "k.svg").string() +
+                        "\ntable = " + (s.dir / "k.csv").string() +
+                        "\n[well A-1]\n[layer Lower]\nwell = A-1\nmbal-layer = 2\nfbhp = 800\n");
+  const Outcome k = RunCase({"--quiet", keyed}, MakeNativeDoor);
+  ASSERT_EQ(k.status, 0) << k.out << k.err;
+  EXPECT_NE(s.Read("k.csv").find("\n1,0.0,2025-01-01,A-1:Lower,South,"), std::string::npos)
+      << s.Read("k.csv");
+}
+
 TEST(Run, OilLayersShowTheirGorAndWaterCutInTheTableAndThePlot) {
   TempDir s;
   const std::string path = s.Write("short.case", kShortCase);

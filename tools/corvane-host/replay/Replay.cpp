@@ -6,6 +6,7 @@
 #include "corvane-host/replay/SessionScript.h"
 #include "corvane-host/shared/CommandLine.h"
 #include "corvane-host/shared/TextFormat.h"
+#include "corvane-host/shared/UnknownNames.h"
 #include "interface/CallText.h"
 #include "interface/CorvaneInterface.h"
 #include "platform/Settings.h"
@@ -138,7 +139,8 @@ int ReplayMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, 
   }
   ApplyLinkOptions(link);
   // A server script or a COM server that cannot be had ends the command in HostMain.
-  const std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out));
+  std::unique_ptr<LinkDoor> door = makeDoor(MakeServerFactory(options->server, out));
+  if (options->server.trace) door = MarkingUnknownNames(std::move(door), out);
 
   std::string line;
   for (long lineNumber = 1; std::getline(in, line); ++lineNumber) {

@@ -53,7 +53,7 @@ Case Build(const std::vector<TextSection>& sections) {
     if (s.kind == "case") {
       if (caseSection) throw TextError{s.line, "a second [case] section"};
       caseSection = &s;
-      s.Allow({"model", "start-date", "steps", "step-days", "results", "plot"});
+      s.Allow({"model", "start-date", "steps", "step-days", "results", "plot", "table"});
       c.model = s.Text("model", c.model);
       if (const TextEntry* e = s.Find("model")) c.modelLine = e->line;
       c.startDate = s.Text("start-date", c.startDate);
@@ -69,6 +69,7 @@ Case Build(const std::vector<TextSection>& sections) {
       c.stepDays = Number(s, "step-days", std::nullopt, 1e-6, 36600);
       c.results = s.Text("results", "");
       c.plot = s.Text("plot", "");
+      c.table = s.Text("table", "");
     } else if (s.kind == "well") {
       s.Allow({"type", "downtime"});
       for (const CaseWell& w : c.wells) {

@@ -43,6 +43,7 @@ struct Case {
   double stepDays = 0;
   std::string results;  // empty: NAME.mbr in the current folder
   std::string plot;     // empty: NAME.svg in the current folder
+  std::string table;    // the step table as CSV; empty: none
   std::vector<CaseWell> wells;
   std::vector<CaseLayer> layers;
 };

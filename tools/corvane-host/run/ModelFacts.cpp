@@ -43,10 +43,12 @@ ModelFacts ReadModelFacts(const Case& c, const std::string& casePath,
     return facts;
   }
   const sim::ModelDefinition& model = *loaded.model;
+  facts.startDay = model.historyEndDay;
   if (c.startDate != "Default") {
     // The case file's reader has made sure it is a date.
     const CalendarDate date = *PortableRegionalSettings().ReadDate(c.startDate);
-    if (sim::DayNumber(date.year, date.month, date.day) < model.startDay) {
+    facts.startDay = sim::DayNumber(date.year, date.month, date.day);
+    if (*facts.startDay < model.startDay) {
       facts.error = CaseLine(casePath, c.startDateLine) +
                     "\"start-date\" = " + InputExcerpt(c.startDate) +
                     " is before the start of the model's tanks, " + sim::DateText(model.startDay) +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ struct ModelFacts {
   bool read = false;
   // Per case layer, the tank its MBAL layer draws on; empty where the case names no such layer.
   std::vector<std::string> layerTanks;
+  // The day number of the prediction's first day (1 January 1900 is day 2): the case's start
+  // date, or the end of the model's history for "Default".
+  std::optional<std::int32_t> startDay;
   // "FILE:LINE: warning: ...": a well typed producer whose layer draws on an MBAL injector, or
   // the other way round.
   std::vector<std::string> warnings;

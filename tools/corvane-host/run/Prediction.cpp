@@ -131,6 +131,7 @@ class Prediction {
     if (!saved_ && status == 0) status = 3;
     if (stopped) out_ << "The prediction stopped early: " << stopped->why << ".\n";
     WritePlot();
+    WriteTable();
     Summary();
     return status;
   }
@@ -439,6 +440,17 @@ class Prediction {
       out_ << "Could not write the plot " << TerminalText(files_.plot) << ".\n";
     } else {
       out_ << "Plot: " << TerminalText(files_.plot) << "\n";
+    }
+  }
+
+  void WriteTable() {
+    if (files_.table.empty()) return;
+    std::ofstream file(files_.table, std::ios::binary | std::ios::trunc);
+    file << TableCsv(case_, linked_, model_, rows_);
+    if (!file) {
+      out_ << "Could not write the table " << TerminalText(files_.table) << ".\n";
+    } else {
+      out_ << "Table: " << TerminalText(files_.table) << "\n";
     }
   }
 

@@ -16,6 +16,7 @@ struct PredictionFiles {
   std::string model;    // handed to the link as MBALMODELNAME
   std::string results;  // handed to the link as MBALRESULTSFILENAME
   std::string plot;     // the SVG figure
+  std::string table;    // the step table as CSV; empty: none
   std::string caseName;
 };
 

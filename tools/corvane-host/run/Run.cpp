@@ -14,6 +14,7 @@
 #include "corvane-host/shared/CommandLine.h"
 #include "corvane-host/shared/ServerChoice.h"
 #include "corvane-host/shared/TextFormat.h"
+#include "corvane-host/shared/UnknownNames.h"
 
 namespace corvane::host {
 
@@ -45,6 +46,7 @@ int RefineSteps(const Case& c, const PredictionFiles& files, const ModelFacts& f
                              results.extension().string());
     finerFiles.results = results.string();
     finerFiles.plot.clear();
+    finerFiles.table.clear();  // the CSV table is the case's own run's
     if (!options.quiet) {
       err << "corvane-host run: steps of " << finer.stepDays << " days (" << finer.steps
           << " steps)\n";
@@ -114,8 +116,9 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   ApplyLinkOptions(*options);
   auto stats = std::make_shared<ServerStats>();
   // A server script or a COM server that cannot be had ends the command in HostMain.
-  const std::unique_ptr<LinkDoor> door =
+  std::unique_ptr<LinkDoor> door =
       makeDoor(CountingFactory(MakeServerFactory(options->server, out), stats));
+  if (options->server.trace) door = MarkingUnknownNames(std::move(door), out);
 
   PredictionFiles files;
   files.model = *model.path;
@@ -131,6 +134,7 @@ int RunMain(const std::vector<std::string>& args, const DoorMaker& makeDoor, std
   };
   files.results = output(options->results, c.results, ".mbr");
   files.plot = output(options->plot, c.plot, ".svg");
+  files.table = options->table.empty() ? c.table : options->table;
   // Another run may make the folder at the same moment: only a folder still missing afterwards
   // is an error.
   std::error_code ec;

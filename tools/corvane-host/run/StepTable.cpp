@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Calendar.h"
 #include "core/Text.h"
 
 namespace corvane::host {
@@ -32,6 +33,22 @@ std::string Pad(const std::string& s, std::size_t width) {
 // A cell padded to its column; one that is wider keeps all of it and a blank after it.
 std::string PadCell(const std::string& s, std::size_t width) {
   return s.size() >= width ? s + " " : Pad(s, width);
+}
+
+// A CSV field: quoted, with its quotes doubled, when it holds a separator, a quote or a line
+// break.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char ch : text) {
+    if (ch == '"') quoted += '"';
+    quoted += ch;
+  }
+  return quoted + '"';
+}
+
+std::string CsvNumber(double v, int decimals) {
+  return std::isfinite(v) ? Fixed(v, decimals, 0) : "";
 }
 
 }  // namespace
@@ -85,6 +102,38 @@ void PrintTableRow(std::ostream& out, int t, double days, const std::vector<Laye
     out << "|" << PadCell(cell, kCell);
   }
   out << "\n";
+}
+
+std::string TableCsv(const Case& c, const std::vector<bool>& linked, const ModelFacts& model,
+                     const std::vector<std::vector<LayerStep>>& rows) {
+  std::string csv = "step,days,date,host layer,tank,Ps,rate,unit,GOR,water cut,failed\n";
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const int t = static_cast<int>(k) + 1;
+    const bool closing = t == c.steps + 1;
+    const double days = (t - 1) * c.stepDays;
+    const std::string date =
+        model.startDay ? IsoDateText(*model.startDay + static_cast<std::int32_t>(std::floor(days)))
+                       : "";
+    bool failed = false;
+    for (const LayerStep& s : rows[k]) failed = failed || s.failed;
+    for (std::size_t i = 0; i < rows[k].size(); ++i) {
+      const LayerStep& s = rows[k][i];
+      const bool flowing = linked[i] && s.table && !s.failed;
+      const bool rated = flowing && !closing;
+      std::string rate, unit;
+      if (rated) {
+        rate = CsvNumber(s.rate, s.gas ? 3 : 1);
+        unit = std::string(s.gas ? "MMscf/d" : "stb/d") + (s.injection ? " injected" : "");
+      }
+      csv += (closing ? "end" : std::to_string(t)) + ',' + Fixed(days, 1, 0) + ',' + date + ',' +
+             CsvField(LayerLabel(c, i)) + ',' +
+             CsvField(i < model.layerTanks.size() ? model.layerTanks[i] : "") + ',' +
+             (flowing ? CsvNumber(s.ps, 1) : "") + ',' + rate + ',' + unit + ',' +
+             (rated ? CsvNumber(s.gor, 0) : "") + ',' + (rated ? CsvNumber(s.waterCut, 3) : "") +
+             ',' + (failed ? "1" : "0") + '\n';
+    }
+  }
+  return csv;
 }
 
 }  // namespace corvane::host

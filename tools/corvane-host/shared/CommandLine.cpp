@@ -43,7 +43,7 @@ const CommandSyntax kRunCommand = {
     "plays a coupled prediction of a case file",
     "usage: corvane-host run [--server sim|none] [--trace] [--fail-call N] [--record DIR]\n"
     "                        [--inflow-tables MODE] [--refine K] [--quiet] [--strict]\n"
-    "                        [--recover] [--results FILE] [--plot FILE] CASE",
+    "                        [--recover] [--results FILE] [--plot FILE] [--table FILE] CASE",
     "Plays a whole coupled prediction of a case file on the simulated reservoir server: a table\n"
     "of the steps on standard output, the server's results file and an SVG plot.\n"
     "docs/prediction-cases.md describes the case file.\n"
@@ -64,6 +64,8 @@ const CommandSyntax kRunCommand = {
     "                   and plays the prediction again from step 1\n"
     "  --results FILE   the results file (default: the case's \"results\", else out/CASE.mbr)\n"
     "  --plot FILE      the plot (default: the case's \"plot\", else out/CASE.svg)\n"
+    "  --table FILE     also writes the step table as CSV, one row per step and layer (default:\n"
+    "                   the case's \"table\", else none)\n"
     "  -h, --help       prints this help\n"
     "\n"
     "Exit status: 0 when every step ran and the results were saved, 1 for a wrong call or a\n"
@@ -147,6 +149,8 @@ std::optional<CommandLine> ReadCommandLine(const std::vector<std::string>& args,
       line.results = args[++i];
     } else if (command.predictionOptions && arg == "--plot" && hasValue) {
       line.plot = args[++i];
+    } else if (command.predictionOptions && arg == "--table" && hasValue) {
+      line.table = args[++i];
     } else if (arg.rfind("--", 0) == 0) {
       return wrong("unknown or incomplete option " + InputExcerpt(arg));
     } else if (haveInput) {

@@ -35,6 +35,7 @@ struct CommandLine {
   bool recover = false;  // after a server failure, initialise the model again and go on
   std::string results;
   std::string plot;
+  std::string table;         // --table FILE
   std::string input;         // the session or case file; "-" for standard input
   std::string record;        // --record DIR
   std::string inflowTables;  // --inflow-tables MODE
