@@ -738,7 +738,8 @@ class SimulatedServer : public OpenServer {
 
 }  // namespace
 
-std::unique_ptr<OpenServer> SimulatedServerFactory::Create(const std::string& progId) {
+std::unique_ptr<OpenServer> SimulatedServerFactory::Create(const std::string& progId,
+                                                           const LinkSettings&) {
   if (UpperAscii(progId) != UpperAscii(kReservoirServerProgId)) return nullptr;
   return std::make_unique<SimulatedServer>();
 }
