@@ -209,7 +209,7 @@ const Recording& OilField(InflowTableMode mode = InflowTableMode::Exact) {
 // The server calls of the replay made straight to a scripted server: the server's share.
 double ReplayServerCalls(const Recording& r) {
   ScriptedServerFactory factory(r.answers);
-  const std::unique_ptr<OpenServer> server = factory.Create("");
+  const std::unique_ptr<OpenServer> server = factory.Create("", {});
   const auto start = Clock::now();
   for (const ServerCall& c : r.serverCalls) {
     switch (c.kind) {

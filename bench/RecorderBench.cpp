@@ -73,7 +73,8 @@ class NumberServer : public corvane::OpenServer {
 
 class NumberServers : public corvane::OpenServerFactory {
  public:
-  std::unique_ptr<corvane::OpenServer> Create(const std::string&) override {
+  std::unique_ptr<corvane::OpenServer> Create(const std::string&,
+                                              const corvane::LinkSettings&) override {
     return std::make_unique<NumberServer>();
   }
 };
@@ -142,7 +143,7 @@ void BM_SetString(benchmark::State& state) {
 void BM_CallWithServerReads(benchmark::State& state) {
   Host host(static_cast<Recording>(state.range(0)));
   const std::unique_ptr<corvane::OpenServer> server =
-      host.link->state.platform.servers->Create("PX32.OpenServer.1");
+      host.link->state.platform.servers->Create("PX32.OpenServer.1", {});
   std::string name = "TIMESTEPSIZE";
   const std::string tag = "MBAL.MB[0].TANK[1].PRESSURE";
   for (auto _ : state) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,8 +71,19 @@ struct Storage {
   double r8 = 0;
   BSTR bstr = nullptr;
   VARIANT inner;
-  Storage() { VariantInit(&inner); }
+  VARIANT deeper;  // what inner refers to, for a reference to a reference
+  DECIMAL odd{};   // the variable of a typed reference of another type (room for any of them)
+  Storage() {
+    VariantInit(&inner);
+    VariantInit(&deeper);
+  }
 };
+
+// The types of typed references that are neither I2, I4, R8 nor BSTR, and hold no pointer
+// (a caller's object or text pointer is its own to keep valid).
+constexpr VARTYPE kOddReferenceTypes[] = {VT_BOOL, VT_DATE,  VT_I1,    VT_UI1,  VT_UI2, VT_UI4,
+                                          VT_I8,   VT_UI8,   VT_INT,   VT_UINT, VT_CY,  VT_DECIMAL,
+                                          VT_R4,   VT_ERROR, VT_EMPTY, VT_NULL};
 
 void TakeValue(Bytes& in, VARIANT& v) {
   VariantInit(&v);
@@ -115,7 +128,7 @@ void TakeValue(Bytes& in, VARIANT& v) {
 void TakeArgument(Bytes& in, VARIANT& v, Storage& s) {
   const std::uint8_t form = in.Next();
   const bool nullRef = (form & 0x80) != 0;
-  switch ((form & 0x7F) % 6) {
+  switch ((form & 0x7F) % 9) {
     case 0:
       TakeValue(in, v);
       return;
@@ -139,11 +152,31 @@ void TakeArgument(Bytes& in, VARIANT& v, Storage& s) {
       v.vt = VT_BYREF | VT_I4;
       v.plVal = nullRef ? nullptr : &s.i4;
       return;
-    default:
+    case 5:
       TakeValue(in, s.inner);
       v.vt = VT_BYREF | VT_VARIANT;
       v.pvarVal = nullRef ? nullptr : &s.inner;
       return;
+    case 6:  // a reference to a variant that refers to itself
+      v.vt = VT_BYREF | VT_VARIANT;
+      v.pvarVal = &v;
+      return;
+    case 7:  // a reference to a reference to a variant
+      TakeValue(in, s.deeper);
+      s.inner.vt = VT_BYREF | VT_VARIANT;
+      s.inner.pvarVal = &s.deeper;
+      v.vt = VT_BYREF | VT_VARIANT;
+      v.pvarVal = &s.inner;
+      return;
+    default: {
+      const std::uint8_t type = in.Next();
+      const std::uint64_t bits = in.Take<std::uint64_t>();
+      std::memcpy(&s.odd, &bits, sizeof(bits));
+      v.vt =
+          static_cast<VARTYPE>(VT_BYREF | kOddReferenceTypes[type % std::size(kOddReferenceTypes)]);
+      v.byref = nullRef ? nullptr : &s.odd;
+      return;
+    }
   }
 }
 
@@ -217,7 +250,8 @@ void Call(Bytes& in) {
   for (UINT i = 0; i < count; ++i) {
     if ((args[i].vt & VT_BYREF) == 0) VariantClear(&args[i]);
     SysFreeString(storage[i].bstr);
-    VariantClear(&storage[i].inner);
+    if (storage[i].inner.vt != (VT_BYREF | VT_VARIANT)) VariantClear(&storage[i].inner);
+    VariantClear(&storage[i].deeper);
   }
 }
 

@@ -40,7 +40,8 @@ class SimulatedServer : public OpenServer {
 
 }  // namespace
 
-std::unique_ptr<OpenServer> SimulatedServerFactory::Create(const std::string& progId) {
+std::unique_ptr<OpenServer> SimulatedServerFactory::Create(const std::string& progId,
+                                                           const LinkSettings&) {
   if (!EqualIgnoringCase(progId, kReservoirServerProgId)) return nullptr;
   return std::make_unique<SimulatedServer>();
 }

@@ -35,7 +35,8 @@ enum ServerError : std::int32_t {
 // Each object is a server of its own with no model loaded.
 class SimulatedServerFactory : public OpenServerFactory {
  public:
-  std::unique_ptr<OpenServer> Create(const std::string& progId) override;
+  std::unique_ptr<OpenServer> Create(const std::string& progId,
+                                     const LinkSettings& settings) override;
 };
 
 }  // namespace corvane::sim

@@ -4,13 +4,24 @@
 
 namespace corvane {
 
+std::string ShownText(std::string_view text) {
+  if (text.size() <= kShownCharacters) return std::string(text);
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool starts = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    if (starts && characters++ == kShownCharacters)
+      return std::string(text.substr(0, at)) + "\u2026";
+  }
+  return std::string(text);
+}
+
 void ListBox::Clear() {
   items_.clear();
   listIndex_ = -1;
 }
 
-void ListBox::AddItem(std::string item) {
-  items_.push_back(std::move(item));
+void ListBox::AddItem(std::string_view item) {
+  items_.push_back(ShownText(item));
 }
 
 void ListBox::SetListIndex(int position) {
@@ -32,14 +43,14 @@ void Grid::ClearText() {
   rows_ = designRows_;
 }
 
-void Grid::SetText(int column, int row, std::string text) {
+void Grid::SetText(int column, int row, std::string_view text) {
   if (column < 1 || column > Columns() || row < 1) return;
   if (text.empty()) {
     cells_.erase({row, column});
     return;
   }
   rows_ = std::max(rows_, row);
-  cells_[{row, column}] = std::move(text);
+  cells_[{row, column}] = ShownText(text);
 }
 
 std::string Grid::Text(int column, int row) const {

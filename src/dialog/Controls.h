@@ -1,19 +1,31 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace corvane {
 
-// A drop-down list that accepts no typing: its items and the selected position (counted from
-// 0, -1 for none). Setting the position from the model does not run the list's Click handler;
-// the view runs it only when the user picks an item.
+// The most characters a list item or a grid cell shows, as grid controls cap what a cell shows:
+// a longer text is cut there and ends in "…". The dialog then costs memory in proportion to its
+// cells, not to the texts of the link state repeated in them (one long MBAL well name shown in
+// every row of its layers).
+inline constexpr std::size_t kShownCharacters = 255;
+
+// The text as a cell or an item shows it: at most kShownCharacters characters (UTF-8 code
+// points), the cut marked by "…".
+std::string ShownText(std::string_view text);
+
+// A drop-down list that accepts no typing: its items (as ShownText shows them) and the selected
+// position (counted from 0, -1 for none). Setting the position from the model does not run the
+// list's Click handler; the view runs it only when the user picks an item.
 class ListBox {
  public:
   void Clear();
-  void AddItem(std::string item);
+  void AddItem(std::string_view item);
   int ListCount() const { return static_cast<int>(items_.size()); }
   const std::vector<std::string>& Items() const { return items_; }
   int ListIndex() const { return listIndex_; }
@@ -48,8 +60,9 @@ class Grid {
 
   // Empties every cell and forgets every row format; the headers stay.
   void ClearText();
-  // Writes one cell; "" empties it. A column outside 1..Columns() or a row below 1 is ignored.
-  void SetText(int column, int row, std::string text);
+  // Writes one cell, as ShownText shows it; "" empties it. A column outside 1..Columns() or a
+  // row below 1 is ignored.
+  void SetText(int column, int row, std::string_view text);
   // The text of one cell, "" when it is empty or outside the grid.
   std::string Text(int column, int row) const;
 

@@ -1,5 +1,6 @@
 #include "dialog/Mainform.h"
 
+#include <string>
 #include <utility>
 
 #include "core/CaughtException.h"
@@ -120,11 +121,25 @@ void Mainform::StoreAllValuesFromForm() {
   link_.PredictionStartDate = StartDateLabel;
 }
 
+namespace {
+constexpr const char* kDialogNotShown = "ERROR : The Corvane dialog cannot be shown: ";
+}  // namespace
+
 void Mainform::ShowModal() {
   RestoreAllValuesToForm();
   StartupTimerEnabled = true;
   visible_ = true;
-  if (DialogView* view = link_.platform.dialogView) view->RunModal(*this);
+  if (DialogView* view = link_.platform.dialogView) {
+    try {
+      view->RunModal(*this);
+    } catch (...) {
+      // The view could not be shown (no desktop, for one): the host is told why.
+      const CaughtException caught = ClassifyCurrentException();
+      if (caught.kind != CaughtException::Kind::Other || caught.text == nullptr) throw;
+      AddTextString(link_, std::string(kDialogNotShown) + caught.text + ".", "ERROR");
+      Raise(kErrorInternal);
+    }
+  }
   if (visible_) Close();
 }
 

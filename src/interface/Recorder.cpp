@@ -133,8 +133,10 @@ class RecordingServers : public OpenServerFactory {
   RecordingServers(OpenServerFactory* inner, Recorder& recorder)
       : inner_(inner), recorder_(recorder) {}
 
-  std::unique_ptr<OpenServer> Create(const std::string& progId) override {
-    std::unique_ptr<OpenServer> server = inner_ == nullptr ? nullptr : inner_->Create(progId);
+  std::unique_ptr<OpenServer> Create(const std::string& progId,
+                                     const LinkSettings& settings) override {
+    std::unique_ptr<OpenServer> server =
+        inner_ == nullptr ? nullptr : inner_->Create(progId, settings);
     const bool refused = server == nullptr;
     std::unique_ptr<OpenServer> recorded;
     recorder_.Safely([&] {

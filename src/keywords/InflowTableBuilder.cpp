@@ -470,7 +470,12 @@ void AppendTable(LinkState& link, Build& build, bool testMode) {
 }  // namespace
 
 void CreatePushStrings(LinkState& link, std::int16_t& Num) {
-  if (link.ServerActive == 0) return;
+  // Without a server no table can be built: the list is emptied, so that the lines of an
+  // earlier build are never taken for this layer's.
+  if (link.ServerActive == 0) {
+    ClearPushStrings(link);
+    return;
+  }
   Build build;
   build.slot = link.PushLayerNumber;
   build.step = link.CurrentTimeStep;

@@ -55,6 +55,7 @@ auto CallServer(LinkState& link, Call&& call) -> decltype(call(*link.ServerObjec
         "ERROR");
     link.ServerActive = kVariantFalse;
     link.AbortLevel = 1;
+    if (link.ServerHoldsSteps) link.PredictionResultsLost = true;
     throw;
   }
 }
@@ -88,7 +89,7 @@ void SetServerValue(LinkState& link, const std::string& tag, Value value) {
 void InitialiseServer(LinkState& link) {
   std::unique_ptr<OpenServer> created;
   if (link.platform.servers != nullptr)
-    created = link.platform.servers->Create(kReservoirServerProgId);
+    created = link.platform.servers->Create(kReservoirServerProgId, link.settings);
   if (!created) {
     // The reference held before, if any, stays where it is.
     AddTextString(link, kServerNotInitialised, "MESSAGE");
@@ -99,12 +100,18 @@ void InitialiseServer(LinkState& link) {
     return;
   }
   // The new object is in hand before the old reference goes.
-  link.ServerObject = std::move(created);
+  ReplaceServer(link, std::move(created));
   link.ServerActive = kVariantTrue;
 }
 
+void ReplaceServer(LinkState& link, std::unique_ptr<OpenServer> next) {
+  if (link.ServerObject && link.ServerHoldsSteps) link.PredictionResultsLost = true;
+  link.ServerHoldsSteps = false;
+  link.ServerObject = std::move(next);
+}
+
 void UninitialiseServer(LinkState& link) {
-  if (link.ServerActive != 0) link.ServerObject.reset();
+  if (link.ServerActive != 0) ReplaceServer(link, nullptr);
   link.ServerActive = kVariantFalse;
 }
 
@@ -193,6 +200,7 @@ void InitialiseLink(LinkState& link, DialogUpdates& dialog) {
     UninitialiseServer(link);
     link.ServerActive = kVariantFalse;
     InitialiseServer(link);
+    link.PredictionResultsLost = false;  // a new session: no prediction has run
     ResizeStorage(link);
   } catch (const RuntimeError&) {
     AddTextString(link, kLinkNotInitialised, "SIM");
@@ -210,7 +218,7 @@ void SetInitialiseServer(LinkState& link, std::int16_t&, double&) {
 
 void SetTerminateServer(LinkState& link, std::int16_t&, double&) {
   if (link.ServerActive == 0) return;
-  link.ServerObject.reset();
+  ReplaceServer(link, nullptr);
   link.ServerActive = kVariantFalse;
 }
 

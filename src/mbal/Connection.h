@@ -9,6 +9,9 @@ namespace corvane {
 
 void InitialiseServer(LinkState& link);
 void UninitialiseServer(LinkState& link);
+// Puts `next` (nullptr for none) in the place of the link's server object. Dropping one that
+// holds steps of the prediction loses the prediction's results (PredictionResultsLost).
+void ReplaceServer(LinkState& link, std::unique_ptr<OpenServer> next);
 
 // The three wrappers through which all server traffic passes. They call the server only while
 // ServerActive is set; a reported failure becomes a message and drops the connection. A server

@@ -43,6 +43,7 @@ void InitialiseModel(LinkState& link) {
   if (link.ServerActive == 0) return;
   OSDoCommand(link, command::AllReset);
   if (link.ServerActive == 0) return;
+  link.ServerHoldsSteps = false;
   OSSetValue(link, smbdata::UseSubsteps, std::int16_t{0});
   link.MbalStartTime = PredictionStartDay(link);
   OSSetValue(link, smbdata::EndHistory, link.MbalStartTime);
@@ -62,7 +63,9 @@ void InitialiseModel(LinkState& link) {
 }
 
 void ResetModel(LinkState& link) {
-  if (link.ServerActive != 0) OSDoCommand(link, command::AllReset);
+  if (link.ServerActive == 0) return;
+  OSDoCommand(link, command::AllReset);
+  if (link.ServerActive != 0) link.ServerHoldsSteps = false;  // the model holds no step now
 }
 
 void SetInitialiseMbalModel(LinkState& link, std::int16_t&, double&) {

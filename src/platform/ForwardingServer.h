@@ -37,8 +37,9 @@ class WrappingFactory : public OpenServerFactory {
  public:
   explicit WrappingFactory(std::unique_ptr<OpenServerFactory> inner) : inner_(std::move(inner)) {}
 
-  std::unique_ptr<OpenServer> Create(const std::string& progId) override {
-    std::unique_ptr<OpenServer> server = inner_->Create(progId);
+  std::unique_ptr<OpenServer> Create(const std::string& progId,
+                                     const LinkSettings& settings) override {
+    std::unique_ptr<OpenServer> server = inner_->Create(progId, settings);
     if (!server) return nullptr;
     return Wrap(std::move(server));
   }

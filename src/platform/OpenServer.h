@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/RuntimeError.h"
+#include "platform/Settings.h"
 
 namespace corvane {
 
@@ -47,14 +48,19 @@ class OpenServer {
 class OpenServerFactory {
  public:
   virtual ~OpenServerFactory() = default;
-  // nullptr when no object can be created (the server is not installed, or refused).
-  virtual std::unique_ptr<OpenServer> Create(const std::string& progId) = 0;
+  // nullptr when no object can be created (the server is not installed, or refused). The link's
+  // settings say how long a call may take (a factory whose servers run in memory has no use
+  // for that).
+  virtual std::unique_ptr<OpenServer> Create(const std::string& progId,
+                                             const LinkSettings& settings) = 0;
 };
 
 // The factory of a system without the server: it creates nothing.
 class NoServers : public OpenServerFactory {
  public:
-  std::unique_ptr<OpenServer> Create(const std::string&) override { return nullptr; }
+  std::unique_ptr<OpenServer> Create(const std::string&, const LinkSettings&) override {
+    return nullptr;
+  }
 };
 
 }  // namespace corvane

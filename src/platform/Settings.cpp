@@ -14,6 +14,19 @@ constexpr std::array<std::pair<InflowTableMode, std::string_view>, 3> kInflowTab
     {InflowTableMode::StepAverage, "step-average"},
 }};
 
+// A whole number of seconds, at most a day, in decimal digits alone.
+std::optional<std::chrono::seconds> SecondsFromText(const std::string& text) {
+  constexpr long kMaxSeconds = 86400;
+  if (text.empty() || text.size() > 5) return std::nullopt;
+  long seconds = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds > kMaxSeconds) return std::nullopt;
+  return std::chrono::seconds{seconds};
+}
+
 }  // namespace
 
 std::optional<std::string> EnvironmentSettings::Environment(std::string_view variable) const {
@@ -49,6 +62,15 @@ LinkSettings ReadLinkSettings(const SettingsSource* source) {
     } else {
       settings.problems.push_back(std::string(kRecordCompressSetting.environment) + " is \"" +
                                   *text + "\", not 0 or 1; recordings are compressed");
+    }
+  }
+  if (const auto text = ReadSetting(*source, kServerTimeoutSetting)) {
+    if (const auto seconds = SecondsFromText(*text)) {
+      settings.serverTimeout = *seconds;
+    } else {
+      settings.problems.push_back("server timeout \"" + *text +
+                                  "\" is no whole number of seconds from 0 to 86400; it stays " +
+                                  std::to_string(settings.serverTimeout.count()) + " s");
     }
   }
   if (const auto text = ReadSetting(*source, kDiagnosticsSetting)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,7 @@ inline constexpr SettingName kInflowTablesSetting{"CORVANE_INFLOW_TABLES", "Infl
 inline constexpr SettingName kRecordSetting{"CORVANE_RECORD", ""};
 // "0" writes recordings as plain text; they are gzip otherwise.
 inline constexpr SettingName kRecordCompressSetting{"CORVANE_RECORD_COMPRESS", ""};
+inline constexpr SettingName kServerTimeoutSetting{"CORVANE_SERVER_TIMEOUT", "ServerTimeout"};
 inline constexpr SettingName kDiagnosticsSetting{"CORVANE_DIAGNOSTICS", "Diagnostics"};
 
 // The settings that change the link's behaviour. Every default is the behaviour an existing host
@@ -48,6 +50,9 @@ struct LinkSettings {
   // Where recordings go; empty: nothing is recorded.
   std::string recordFolder;
   bool compressRecordings = true;
+  // How long one call to a reservoir server in a process of its own may take before the link
+  // gives it up and treats the server as lost; 0 for no limit.
+  std::chrono::seconds serverTimeout{300};
   // "1": a property call whose name matches no row adds one WARNING message, once per name and
   // method; the call's answer is the same either way. "0" or nothing: no such message.
   bool diagnostics = false;

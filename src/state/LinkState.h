@@ -71,6 +71,14 @@ struct LinkState {
   std::int16_t ServerActive = kVariantFalse;
   std::int16_t MbalModelHandle = 0;
   double MbalStartTime = 0.0;
+  // Whether the server object has been stepped since its model was initialised: its results
+  // then hold part of the prediction.
+  bool ServerHoldsSteps = false;
+  // Set when a server object holding steps is lost, or dropped (failed and replaced, or ended):
+  // the prediction's results went with it, and no later server holds them until the prediction
+  // is run again from its first step (a first step at or before PredictionFirstStepTime).
+  bool PredictionResultsLost = false;
+  double PredictionFirstStepTime = 0.0;
 
   // Host layers and MBAL layer slots (bound A = max(NumHostLayers, NumMbalLayers)).
   Array<std::string> HostLayerName;

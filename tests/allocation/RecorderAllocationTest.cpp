@@ -127,7 +127,7 @@ class ArmingServer : public OpenServer {
 class ArmingServers : public OpenServerFactory {
  public:
   explicit ArmingServers(Arming& arming) : arming_(arming) {}
-  std::unique_ptr<OpenServer> Create(const std::string&) override {
+  std::unique_ptr<OpenServer> Create(const std::string&, const LinkSettings&) override {
     if (created_) {
       arming_.Reached(Armed::Refuse);
       return nullptr;
@@ -165,13 +165,13 @@ TEST(RecorderOutOfMemory, EndsTheRecordingAndPassesTheServersAnswerOn) {
     ArmingServers servers(arming);
     TestLink host(Recording(recordings, &servers));
     OpenServerFactory& factory = *host.state().platform.servers;
-    std::unique_ptr<OpenServer> server = factory.Create("PX32.OpenServer.1");
+    std::unique_ptr<OpenServer> server = factory.Create("PX32.OpenServer.1", {});
     ASSERT_NE(server, nullptr);
     // Unwrapped once the recording has stopped: the recorder is out of the way.
     EXPECT_EQ(dynamic_cast<ArmingServer*>(server.get()) != nullptr, c.at == Armed::Create);
     switch (c.at) {
       case Armed::Refuse:
-        EXPECT_EQ(factory.Create("PX32.OpenServer.1"), nullptr);
+        EXPECT_EQ(factory.Create("PX32.OpenServer.1", {}), nullptr);
         break;
       case Armed::DoCommand:
         EXPECT_EQ(server->DoCommand("MBAL.RL.INITIALISE(\"" + kLong + "\")"), 0);

@@ -3,8 +3,9 @@
 # AddressSanitizer reserves far more address space than any limit here).
 #   tests/limits/memory-ceiling.sh BUILD_DIR_NATIVE
 # 1. The whole test suite, sessions and fuzz corpora included, under 1.5 GB: nothing aborts.
-# 2. A dialog whose mapping sheet needs 800 MB (one 200 KB MBAL well name in slot 0, 4000 MBAL
-#    layer slots) under 700 MB: the call fails with error 7, and the session goes on.
+# 2. A dialog that shows one 100,000-character MBAL well name in each of 32766 MBAL layer slots
+#    (the text of each cell capped, as a grid shows it) under 256 MB: the call succeeds in a
+#    fraction of a second, and the session goes on.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 host=$build/tools/corvane-host/corvane-host
@@ -18,21 +19,24 @@ echo "-- the test suite under a 1.5 GB address-space limit"
 }
 tail -3 "$work/ctest.log"
 
-echo "-- a dialog of 800 MB under a 700 MB limit"
+echo "-- a dialog of 32766 rows showing a 100,000-character name, under a 256 MB limit"
 {
   echo 'setnum INITIALISECORVANE'
-  echo 'setstr ADDMBALLAYERNAME num=4000 value="L"'
-  printf 'setstr MBALWELLNAME num=0 value="%s"\n' "$(head -c 200000 /dev/zero | tr '\0' W)"
+  echo 'setstr MBALWELLNAME num=255 value="W"'
+  printf 'setstr MBALWELLNAME value="%s"\n' "$(head -c 100000 /dev/zero | tr '\0' W)"
+  echo 'setstr ADDMBALLAYERNAME num=32766 value="L"'
   echo 'dialog'
   echo 'getnum TOTALNUMOFMBALLAYERS'
 } > "$work/big-dialog.session"
 status=0
-(ulimit -v $((700 * 1024)) && "$host" replay "$work/big-dialog.session" > "$work/out" 2> "$work/err") || status=$?
-if [[ $status -ne 0 ]] || ! grep -qx 'dialog -> hr=0x800A0007' "$work/out" ||
-  ! grep -qx 'getnum TOTALNUMOFMBALLAYERS -> hr=0x00000000 num=0 idnum=0 result=4000' "$work/out"; then
-  echo "FAIL: status $status; the dialog call must fail with 0x800A0007 and the session go on" >&2
+started=$(date +%s%N)
+(ulimit -v $((256 * 1024)) && "$host" replay "$work/big-dialog.session" > "$work/out" 2> "$work/err") || status=$?
+elapsed=$((($(date +%s%N) - started) / 1000000))
+if [[ $status -ne 0 ]] || ! grep -qx 'dialog -> hr=0x00000000' "$work/out" ||
+  ! grep -qx 'getnum TOTALNUMOFMBALLAYERS -> hr=0x00000000 num=0 idnum=0 result=32766' "$work/out"; then
+  echo "FAIL: status $status; the dialog call must succeed and the session go on" >&2
   grep -v '^  dialog: vaSpread' "$work/out" | cut -c1-200 | tail -5 >&2
   cat "$work/err" >&2
   exit 1
 fi
-echo "ok: the dialog call failed with 0x800A0007 and the session went on"
+echo "ok: the dialog call succeeded under 256 MB in $elapsed ms and the session went on"

@@ -22,6 +22,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "CorvaneVersion.h"
@@ -507,6 +509,333 @@ void CheckLateBound() {
   VariantClear(&literal[2]);
   for (VARIANT* v : {&num, &id, &idNum, &result}) VariantClear(v);
   link->Release();
+  early->Release();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Odd arguments through Invoke: every VARIANT type by value, as a typed reference and inside a
+// referenced variant, in turn in each parameter of the four property methods. An argument
+// is read where Automation converts it (else DISP_E_TYPEMISMATCH naming it); an output goes
+// back converted as VariantChangeType converts it (else DISP_E_TYPEMISMATCH naming it): a call
+// never answers S_OK with an output left unwritten. A reference to a reference to a variant is
+// followed no further than Automation follows it: DISP_E_BADVARTYPE naming it.
+
+constexpr VARTYPE kVariantTypes[] = {
+    VT_EMPTY, VT_NULL,     VT_I2,    VT_I4,   VT_R4,      VT_R8,      VT_CY, VT_DATE,
+    VT_BSTR,  VT_DISPATCH, VT_ERROR, VT_BOOL, VT_UNKNOWN, VT_DECIMAL, VT_I1, VT_UI1,
+    VT_UI2,   VT_UI4,      VT_I8,    VT_UI8,  VT_INT,     VT_UINT};
+
+// A variant of type `type` holding `from` as Automation converts it (else `fallback`'s
+// conversion, else the type's empty value).
+void OfType(VARIANT& out, VARTYPE type, const VARIANT& from, const VARIANT& fallback) {
+  VariantInit(&out);
+  for (const VARIANT* source : {&from, &fallback}) {
+    if (SUCCEEDED(VariantChangeTypeEx(&out, const_cast<VARIANT*>(source), LOCALE_USER_DEFAULT, 0,
+                                      type))) {
+      return;
+    }
+  }
+  std::memset(&out, 0, sizeof(out));
+  out.vt = type;
+}
+
+// Two variants of one type with one value, compared in their texts (which every type but an
+// error code has; VarCmp does not know them all).
+bool SameValue(const VARIANT& a, const VARIANT& b) {
+  if (a.vt != b.vt) return false;
+  if (a.vt == VT_ERROR) return a.scode == b.scode;
+  VARIANT texts[2];
+  bool same = true;
+  for (int i = 0; i < 2; ++i) {
+    VariantInit(&texts[i]);
+    same = SUCCEEDED(VariantChangeTypeEx(&texts[i], const_cast<VARIANT*>(i == 0 ? &a : &b),
+                                         LOCALE_USER_DEFAULT, 0, VT_BSTR)) &&
+           same;
+  }
+  same = same && Utf8(texts[0].bstrVal) == Utf8(texts[1].bstrVal);
+  for (VARIANT& text : texts) VariantClear(&text);
+  return same;
+}
+
+// The place a typed reference of that type points to inside `held`.
+void* PlaceIn(VARIANT& held, VARTYPE type) {
+  if (type == VT_DECIMAL) return &held.decVal;
+  return &held.llVal;
+}
+
+struct PropertyCall {
+  const char* what;
+  DISPID id;
+  const wchar_t* name;
+  bool textDatum;    // the fourth parameter a text (else a double)
+  int answer;        // the parameter the link answers in (-1: none, every output as it came)
+  VARIANT answered;  // what it answers
+};
+
+// The arguments a property call gets when nothing is odd, position 0 (Num) first.
+void NaturalArguments(const PropertyCall& call, VARIANT (&natural)[4]) {
+  for (VARIANT& v : natural) VariantInit(&v);
+  natural[0].vt = VT_I2, natural[0].iVal = 0;
+  natural[1].vt = VT_BSTR, natural[1].bstrVal = SysAllocString(call.name);
+  natural[2].vt = VT_I2, natural[2].iVal = 2;
+  if (call.textDatum) {
+    natural[3].vt = VT_BSTR, natural[3].bstrVal = SysAllocString(L"late.mbi");
+  } else {
+    natural[3].vt = VT_R8, natural[3].dblVal = 7;
+  }
+}
+
+// One call with the argument at `position` of type `type` in the form `form` (0 by value, 1 a
+// typed reference, 2 a reference to a variant); "" when the link answered as it should, else
+// why not.
+std::string OddCall(IDispatch* late, const PropertyCall& call, UINT position, VARTYPE type,
+                    int form) {
+  const VARTYPE linkTypes[4] = {VT_I2, VT_BSTR, VT_I2,
+                                static_cast<VARTYPE>(call.textDatum ? VT_BSTR : VT_R8)};
+  VARIANT natural[4];
+  NaturalArguments(call, natural);
+  VARIANT one;
+  VariantInit(&one);
+  one.vt = VT_I2, one.iVal = 1;
+  VARIANT held;
+  OfType(held, type, natural[position], one);
+  // What the link reads, and what it gives back.
+  VARIANT read, back, expected;
+  for (VARIANT* v : {&read, &back, &expected}) VariantInit(v);
+  const bool readable =
+      SUCCEEDED(VariantChangeTypeEx(&read, &held, LOCALE_USER_DEFAULT, 0, linkTypes[position]));
+  VariantCopy(&back, const_cast<VARIANT*>(static_cast<int>(position) == call.answer ? &call.answered
+                                                                                    : &read));
+  const bool convertible =
+      SUCCEEDED(VariantChangeTypeEx(&expected, &back, LOCALE_USER_DEFAULT, 0, type));
+
+  // Invoke's arguments, last first; the others as a compiled client passes them.
+  VARIANT args[4];
+  short nums[2] = {natural[0].iVal, natural[2].iVal};
+  BSTR texts[2] = {SysAllocString(natural[1].bstrVal),
+                   natural[3].vt == VT_BSTR ? SysAllocString(natural[3].bstrVal) : nullptr};
+  double datum = natural[3].vt == VT_R8 ? natural[3].dblVal : 0;
+  for (UINT p = 0; p < 4; ++p) {
+    VARIANT& arg = args[3 - p];
+    VariantInit(&arg);
+    if (p == 0 || p == 2) arg.vt = VT_BYREF | VT_I2, arg.piVal = &nums[p / 2];
+    if (p == 1) arg.vt = VT_BYREF | VT_BSTR, arg.pbstrVal = &texts[0];
+    if (p == 3 && call.textDatum) arg.vt = VT_BYREF | VT_BSTR, arg.pbstrVal = &texts[1];
+    if (p == 3 && !call.textDatum) arg.vt = VT_BYREF | VT_R8, arg.pdblVal = &datum;
+  }
+  VARIANT& odd = args[3 - position];
+  if (form == 0) {
+    odd = held;
+  } else if (form == 1) {
+    odd.vt = VT_BYREF | type;
+    odd.byref = PlaceIn(held, type);
+  } else {
+    odd = RefVariant(&held);
+  }
+  DISPPARAMS params{args, nullptr, 4, 0};
+  EXCEPINFO exception{};
+  UINT argErr = 99;
+  const HRESULT hr = late->Invoke(call.id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params,
+                                  nullptr, &exception, &argErr);
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrHelpFile);
+  const UINT index = 3 - position;
+
+  // VT_EMPTY and VT_NULL name no variable a reference could point to.
+  const bool variable = type != VT_EMPTY && type != VT_NULL;
+  std::string wrong;
+  if (!readable || (form == 1 && (!convertible || !variable))) {
+    if (hr != DISP_E_TYPEMISMATCH || argErr != index) {
+      wrong = (readable ? "an output that cannot go back: " : "an argument that cannot be read: ") +
+              Hex(hr) + " argErr " + std::to_string(argErr);
+    }
+  } else if (hr != S_OK) {
+    wrong = "answers " + Hex(hr);
+  } else if (form == 1) {
+    VARIANT ref, now;
+    VariantInit(&ref);
+    VariantInit(&now);
+    ref.vt = VT_BYREF | type;
+    ref.byref = PlaceIn(held, type);
+    if (FAILED(VariantCopyInd(&now, &ref)) || !SameValue(now, expected)) {
+      wrong = "S_OK, and the variable does not hold the output";
+    }
+    VariantClear(&now);
+  } else if (form == 2 && !SameValue(held, back)) {
+    wrong = "S_OK, and the referenced variant does not hold the output in the method's type";
+  }
+  if (form == 0) VariantInit(&odd);  // held owns the value
+  for (VARIANT* v : {&held, &read, &back, &expected}) VariantClear(v);
+  for (VARIANT& v : natural) VariantClear(&v);
+  for (BSTR text : texts) SysFreeString(text);
+  return wrong;
+}
+
+const char* TypeName(VARTYPE type) {
+  switch (type) {
+    case VT_EMPTY:
+      return "EMPTY";
+    case VT_NULL:
+      return "NULL";
+    case VT_I2:
+      return "I2";
+    case VT_I4:
+      return "I4";
+    case VT_R4:
+      return "R4";
+    case VT_R8:
+      return "R8";
+    case VT_CY:
+      return "CY";
+    case VT_DATE:
+      return "DATE";
+    case VT_BSTR:
+      return "BSTR";
+    case VT_DISPATCH:
+      return "DISPATCH";
+    case VT_ERROR:
+      return "ERROR";
+    case VT_BOOL:
+      return "BOOL";
+    case VT_UNKNOWN:
+      return "UNKNOWN";
+    case VT_DECIMAL:
+      return "DECIMAL";
+    case VT_I1:
+      return "I1";
+    case VT_UI1:
+      return "UI1";
+    case VT_UI2:
+      return "UI2";
+    case VT_UI4:
+      return "UI4";
+    case VT_I8:
+      return "I8";
+    case VT_UI8:
+      return "UI8";
+    case VT_INT:
+      return "INT";
+    default:
+      return "UINT";
+  }
+}
+
+// Each parameter given as a reference to a variant that refers to itself, and as a chain of two
+// references to variants: DISP_E_BADVARTYPE naming it, at once. A call that does not return
+// within 5 s ends the program (it would never return).
+void CheckNestedReferences(IDispatch* late, const PropertyCall& call) {
+  std::string wrong;
+  for (UINT position = 0; position < 4; ++position) {
+    for (const bool self : {true, false}) {
+      VARIANT natural[4];
+      NaturalArguments(call, natural);
+      VARIANT args[4];
+      for (UINT p = 0; p < 4; ++p) args[3 - p] = natural[p];
+      VARIANT inner = natural[position];
+      VARIANT middle = RefVariant(&inner);
+      VARIANT& odd = args[3 - position];
+      if (self) {
+        odd.vt = VT_BYREF | VT_VARIANT;
+        odd.pvarVal = &odd;
+      } else {
+        odd = RefVariant(&middle);
+      }
+      DISPPARAMS params{args, nullptr, 4, 0};
+      UINT argErr = 99;
+      HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+      HRESULT hr = S_OK;
+      std::thread caller([&] {
+        hr = late->Invoke(call.id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr,
+                          nullptr, &argErr);
+        SetEvent(done);
+      });
+      if (WaitForSingleObject(done, 5000) != WAIT_OBJECT_0) {
+        Check(false, std::string("Invoke ") + call.what + ": nested references",
+              "no answer within 5 s, parameter " + std::to_string(position));
+        std::fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), static_cast<UINT>(corvane::checks::Failures()));
+      }
+      caller.join();
+      CloseHandle(done);
+      if (hr != DISP_E_BADVARTYPE || argErr != 3 - position) {
+        wrong += " parameter " + std::to_string(position) + (self ? " itself: " : " two deep: ") +
+                 Hex(hr) + " argErr " + std::to_string(argErr) + ";";
+      }
+      for (VARIANT& v : natural) VariantClear(&v);
+    }
+  }
+  Check(wrong.empty(),
+        std::string("Invoke ") + call.what +
+            ": a reference to a reference to a variant is DISP_E_BADVARTYPE",
+        wrong);
+}
+
+void CheckOddVariants() {
+  _CorvaneInterface* early = NewLink();
+  if (early == nullptr) return;
+  IDispatch* late = nullptr;
+  early->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&late));
+  StartWithOneLayer(early);
+  short level = 3, zero = 0;
+  double none = 0;
+  BSTR abort = SysAllocString(L"ABORTLEVEL");
+  early->CorvaneSetPropertyNum(&level, &abort, &zero, &none);
+  SysFreeString(abort);
+
+  VARIANT three, nought, name, number;
+  for (VARIANT* v : {&three, &nought, &name, &number}) VariantInit(v);
+  three.vt = VT_I2, three.iVal = 3;
+  nought.vt = VT_R8, nought.dblVal = 0;
+  name.vt = VT_BSTR, name.bstrVal = SysAllocString(L"late.mbi");
+  number.vt = VT_BSTR, number.bstrVal = SysAllocString(L"12");
+  VARIANT none2;
+  VariantInit(&none2);
+  const PropertyCall calls[] = {
+      {"CorvaneGetPropertyNum ABORTLEVEL", DISPID_CorvaneGetPropertyNum, L"ABORTLEVEL", false, 0,
+       three},
+      {"CorvaneGetPropertyNum WELLSTATICPRESSURE", DISPID_CorvaneGetPropertyNum,
+       L"WELLSTATICPRESSURE", false, 3, nought},
+      {"CorvaneSetPropertyNum ABORTLEVEL", DISPID_CorvaneSetPropertyNum, L"ABORTLEVEL", false, -1,
+       none2},
+      {"CorvaneGetPropertyString of a name", DISPID_CorvaneGetPropertyString, L"MBALMODELNAME",
+       true, 3, name},
+      {"CorvaneGetPropertyString of a number", DISPID_CorvaneGetPropertyString,
+       L"MBALRESULTSFILENAME", true, 3, number},
+      {"CorvaneSetPropertyString", DISPID_CorvaneSetPropertyString, L"PREDICTIONSTARTDATE", true,
+       -1, none2},
+  };
+  // The texts the two string getters answer.
+  for (const auto& [row, text] :
+       {std::pair{L"MBALMODELNAME", L"late.mbi"}, std::pair{L"MBALRESULTSFILENAME", L"12"}}) {
+    short num = 0, idNum = 0;
+    BSTR id = SysAllocString(row);
+    BSTR value = SysAllocString(text);
+    early->CorvaneSetPropertyString(&num, &id, &idNum, &value);
+    SysFreeString(id);
+    SysFreeString(value);
+  }
+  const char* const forms[] = {"by value", "by reference", "in a referenced variant"};
+  const char* const params[] = {"Num", "IDString", "IDNum", "the fourth parameter"};
+  for (const PropertyCall& call : calls) {
+    for (UINT position = 0; position < 4; ++position) {
+      for (int form = 0; form < 3; ++form) {
+        std::string wrong;
+        for (VARTYPE type : kVariantTypes) {
+          const std::string why = OddCall(late, call, position, type, form);
+          if (!why.empty()) wrong += std::string(" ") + TypeName(type) + ": " + why + ";";
+        }
+        Check(wrong.empty(),
+              std::string("Invoke ") + call.what + ": every type " + forms[form] + " as " +
+                  params[position],
+              wrong);
+      }
+    }
+  }
+  for (const PropertyCall& call : calls) CheckNestedReferences(late, call);
+  for (VARIANT* v : {&name, &number}) VariantClear(v);
+  late->Release();
   early->Release();
 }
 
@@ -998,8 +1327,9 @@ std::string ErrorDescription() {
 // Error 7 wherever an allocation fails, in the link or in the COM shell around it, early-bound and
 // through Invoke, with the address space nearly used up; the link answers the next call. The
 // calls that fail: a text argument larger than the space left (the shell's copy of it fails), and
-// a dialog whose mapping sheet needs 800 MB (one 200 KB MBAL well name in slot 0 and 4000 MBAL
-// layer slots: the link's fill fails), then that dialog's rendering (the shell's).
+// a dialog whose mapping sheet needs more than the head room (one 200 KB MBAL well name in slot
+// 0, shown capped in each of 32766 MBAL layer slots: the link's fill fails), then that dialog's
+// rendering (the shell's).
 void CheckOutOfMemory() {
   if (sizeof(void*) == 8) {
     // Reserving a 64-bit address space (128 TB) costs Wine a byte for each of its pages, 32 GB,
@@ -1027,7 +1357,7 @@ void CheckOutOfMemory() {
   double number = 0;
   BSTR id = SysAllocString(L"INITIALISECORVANE");
   link->CorvaneSetPropertyNum(&num, &id, &idNum, &number);
-  num = 4000;
+  num = 32766;
   SysReAllocString(&id, L"ADDMBALLAYERNAME");
   BSTR text = SysAllocString(L"L");
   HRESULT hr = link->CorvaneSetPropertyString(&num, &id, &idNum, &text);
@@ -1037,7 +1367,7 @@ void CheckOutOfMemory() {
   text = SysAllocStringLen(nullptr, 200000);
   std::fill(text, text + 200000, L'W');
   if (SUCCEEDED(hr)) hr = link->CorvaneSetPropertyString(&num, &id, &idNum, &text);
-  CheckHr(hr, S_OK, "out of memory: 4000 MBAL layer slots and a 200 KB well name");
+  CheckHr(hr, S_OK, "out of memory: 32766 MBAL layer slots and a 200 KB well name");
   // An ASCII text is copied to one UTF-8 buffer of its length: twice the head room cannot fit.
   const UINT hugeLength = static_cast<UINT>(2 * kHeadRoom);
   BSTR huge = SysAllocStringLen(nullptr, hugeLength);
@@ -1050,7 +1380,7 @@ void CheckOutOfMemory() {
     double slots = 0;
     BSTR name = SysAllocString(L"TOTALNUMOFMBALLAYERS");
     HRESULT got = link->CorvaneGetPropertyNum(&n, &name, &i, &slots);
-    Check(got == S_OK && slots == 4000, "out of memory: the next call answers " + when,
+    Check(got == S_OK && slots == 32766, "out of memory: the next call answers " + when,
           Hex(got) + " " + std::to_string(slots));
     VARIANT args[4];
     for (VARIANT& v : args) VariantInit(&v);
@@ -1062,7 +1392,7 @@ void CheckOutOfMemory() {
     DISPPARAMS params{args, nullptr, 4, 0};
     got = late->Invoke(DISPID_CorvaneGetPropertyNum, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
                        &params, nullptr, nullptr, nullptr);
-    Check(got == S_OK && slots == 4000, "out of memory: the next Invoke answers " + when,
+    Check(got == S_OK && slots == 32766, "out of memory: the next Invoke answers " + when,
           Hex(got) + " " + std::to_string(slots));
     SysFreeString(name);
   };
@@ -1260,6 +1590,7 @@ int main(int argc, char** argv) {
     CheckTypeLibrary();
     CheckInterfaceCalls();
     CheckLateBound();
+    CheckOddVariants();
     CheckObjectLifetime();
     CheckSimulatedServer();
     CheckSystemNumbers();

@@ -16,6 +16,13 @@
 //                                             (a report: "NAME NS_PER_CALL" lines)
 //   corvane-server-process-checks bitness N   the server process the link starts runs as
 //                                             an N-bit process (32 or 64)
+//   corvane-server-process-checks freeze      a server process stopped (SIGSTOP) during a
+//                                             call: given up at CORVANE_SERVER_TIMEOUT (2 s
+//                                             here), then as for a lost server; and what
+//                                             CoCancelCall does (a report)
+//   corvane-server-process-checks orphan      a host killed: its server process ends on its own
+//   corvane-server-process-checks save        the server killed while it saves the results
+//                                             file: no later save pretends to have saved them
 // Each check prints "ok NAME" or "FAIL NAME: why"; the exit status is the number of failures.
 #include <windows.h>
 // windows.h comes before the other system headers, which build on it.
@@ -34,8 +41,10 @@
 
 #include "Corvane_h.h"
 #include "core/Text.h"
+#include "platform/Settings.h"
 #include "tests/windows/Checks.h"
 #include "win/link/ComOpenServer.h"
+#include "win/link/TimedServer.h"
 #include "win/shell/ComHandles.h"
 #include "win/shell/ComModule.h"
 #include "win/shell/ComStrings.h"
@@ -295,9 +304,19 @@ bool Step(Link& link, short t) {
 
 // What a lost server must leave: the failing call's code one of those that mean so, the one
 // message, "SERVERSTATUS" 1, "ABORTLEVEL" 1.
+void CheckLostServer(Link& link, const std::string& what, HRESULT failed, int messagesBefore);
+
+// What a server given up at the time limit must leave: the call fails with RPC_E_TIMEOUT, and
+// the rest as for a lost server.
+void CheckGivenUpServer(Link& link, const std::string& what, HRESULT failed, int messagesBefore);
+
 void CheckLostServer(Link& link, const std::string& what, HRESULT failed, int messagesBefore) {
   Check(corvane::win::MeansServerGone(failed),
         what + ": the call fails with a code of a lost server", corvane::HResultText(failed));
+  CheckGivenUpServer(link, what, failed, messagesBefore);
+}
+
+void CheckGivenUpServer(Link& link, const std::string& what, HRESULT failed, int messagesBefore) {
   const std::vector<std::string> added = link.MessagesAfter(messagesBefore);
   Check(added == std::vector<std::string>{StoppedAnswering(failed)}, what + ": one message",
         added.empty() ? "none" : added.front() + " (" + std::to_string(added.size()) + ")");
@@ -558,7 +577,7 @@ double CrossApartmentNsPerCall(int calls) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) return;
     {
       corvane::win::ComOpenServerFactory factory;
-      std::unique_ptr<corvane::OpenServer> server = factory.Create("Corvane.SimulatedServer");
+      std::unique_ptr<corvane::OpenServer> server = factory.Create("Corvane.SimulatedServer", {});
       if (server) {
         server->GetLastError("MBAL");  // the names are looked up once
         ns = NsPerCall(*server, calls);
@@ -579,7 +598,7 @@ void Timing() {
   } servers[] = {{"in_process", "Corvane.SimulatedServer", 20000},
                  {"out_of_process", "Corvane.SimulatedServerProcess", 300}};
   for (const auto& s : servers) {
-    std::unique_ptr<corvane::OpenServer> server = factory.Create(s.progId);
+    std::unique_ptr<corvane::OpenServer> server = factory.Create(s.progId, {});
     if (!server) {
       Check(false, std::string("timing: create ") + s.progId);
       continue;
@@ -595,6 +614,248 @@ void Timing() {
   }
 }
 
+// ---- a frozen server, an orphaned one, a save that dies ----
+
+constexpr int kTimeoutSeconds = 2;
+
+// Stops the link's server process as SIGSTOP does: run-wine-tests.sh sends it to the prefix's
+// server processes when this program asks through the file freeze-request, and answers with the
+// file freeze-done. Run by hand, with no one to answer within 10 s, every thread of the process
+// is suspended instead. Gives how it was done.
+std::string Freeze(DWORD id) {
+  DeleteFileW(L"freeze-done");
+  HANDLE request = CreateFileW(L"freeze-request", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (request != INVALID_HANDLE_VALUE) CloseHandle(request);
+  for (int i = 0; i < 100; ++i) {
+    if (GetFileAttributesW(L"freeze-done") != INVALID_FILE_ATTRIBUTES) {
+      DeleteFileW(L"freeze-done");
+      return "SIGSTOP";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  DeleteFileW(L"freeze-request");
+  Suspend(id);
+  return "every thread suspended";
+}
+
+// The threads of this process.
+int OwnThreads() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  int count = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+// What the system does with CoCancelCall for a call to a stopped server process, made from a
+// thread of the multithreaded apartment: a report ("notice:" lines), for the record of what the
+// link's time limit can rely on.
+void ReportCallCancellation() {
+  const std::vector<DWORD> running = ServerProcesses();
+  struct Probe {
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE returned = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HRESULT enabled = E_FAIL, call = E_FAIL;
+    DWORD thread = 0;
+  };
+  auto probe = std::make_shared<Probe>();
+  std::thread([probe] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    probe->thread = GetCurrentThreadId();
+    probe->enabled = CoEnableCallCancellation(nullptr);
+    corvane::LinkSettings untimed;
+    untimed.serverTimeout = std::chrono::seconds{0};
+    std::unique_ptr<corvane::OpenServer> server =
+        corvane::win::ComOpenServerFactory().Create("Corvane.SimulatedServerProcess", untimed);
+    if (server) server->GetLastError("MBAL");  // the names are looked up
+    SetEvent(probe->ready);
+    WaitForSingleObject(probe->go, INFINITE);
+    try {
+      if (server) server->GetLastError("MBAL");
+      probe->call = S_OK;
+    } catch (const corvane::RuntimeError& error) {
+      probe->call = error.ToHResult();
+    }
+    SetEvent(probe->returned);
+    server.release();  // its process is gone or stopped: nothing to release it in
+    CoUninitialize();
+  }).detach();
+  WaitForSingleObject(probe->ready, 20000);
+  const DWORD server = NewServerProcess(running);
+  if (server == 0) {
+    std::printf("notice: cancellation: no server process to stop\n");
+    return;
+  }
+  const std::string how = Freeze(server);
+  SetEvent(probe->go);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const bool canCancel = corvane::win::CanCancelCalls();
+  const std::string cancel = canCancel ? corvane::HResultText(CoCancelCall(probe->thread, 0))
+                                       : "not called (a stub that ends the process under Wine)";
+  const bool ended = WaitForSingleObject(probe->returned, 3000) == WAIT_OBJECT_0;
+  std::printf(
+      "notice: cancellation (server stopped by %s): CoEnableCallCancellation %s, CoCancelCall %s; "
+      "the call %s\n",
+      how.c_str(), corvane::HResultText(probe->enabled).c_str(), cancel.c_str(),
+      ended ? ("returned " + corvane::HResultText(probe->call)).c_str()
+            : "did not return within 3 s");
+  Kill(server);
+  const bool endedWithServer = WaitForSingleObject(probe->returned, 5000) == WAIT_OBJECT_0;
+  if (!ended) {
+    std::printf("notice: cancellation: once the server process was killed the call %s\n",
+                endedWithServer ? ("returned " + corvane::HResultText(probe->call)).c_str()
+                                : "still had not returned after 5 s");
+  }
+}
+
+// A server process stopped while the link waits for it: with CORVANE_SERVER_TIMEOUT 2 the call
+// gives up after 2 s, the server is treated as lost, and the next model initialisation starts a
+// new one. The thread the link left behind with the call ends once the stopped process is
+// killed.
+void CheckFrozenServer() {
+  SetEnvironmentVariableW(L"CORVANE_SERVER_TIMEOUT", std::to_wstring(kTimeoutSeconds).c_str());
+  ReportCallCancellation();
+  Link link;
+  Check(static_cast<bool>(link), "create Corvane.CorvaneInterface");
+  if (!link) return;
+  const std::vector<DWORD> running = ServerProcesses();
+  StartPrediction(link);
+  const DWORD frozen = NewServerProcess(running);
+  Check(frozen != 0 && Step(link, 1), "a step with the server out of process");
+  const int messages = link.NumOf("GETNUMBEROFTEXTSTRINGS");
+  const int threads = OwnThreads();
+  const std::string how = Freeze(frozen);
+  const Clock::time_point start = Clock::now();
+  const HRESULT hr = PushBlock(link, 1);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  std::printf("notice: the server process stopped (%s); CREATEPUSHSTRINGS returned after %.2f s\n",
+              how.c_str(), seconds);
+  Check(hr == RPC_E_TIMEOUT, "frozen: the call fails with RPC_E_TIMEOUT", corvane::HResultText(hr));
+  Check(seconds > kTimeoutSeconds - 0.2 && seconds < kTimeoutSeconds + 3.0,
+        "frozen: the call gives up at the 2 s limit", std::to_string(seconds) + " s");
+  CheckGivenUpServer(link, "frozen", hr, messages);
+  CheckRecovery(link, "frozen", 2, 3);
+  const int left = OwnThreads();
+  Check(Kill(frozen), "frozen: the stopped server process is killed");
+  int after = OwnThreads();
+  for (int i = 0; i < 50 && after >= left; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    after = OwnThreads();
+  }
+  std::printf(
+      "notice: threads of the host: %d before the freeze, %d after the call was given up, "
+      "%d once the stopped server was killed\n",
+      threads, left, after);
+  Check(link.LongestCallSeconds() < kTimeoutSeconds + 3.0, "frozen: every call returns within 5 s",
+        link.LongestCall() + " took " + std::to_string(link.LongestCallSeconds()) + " s");
+  link.SetNum("UNINITIALISESERVER");
+}
+
+// The host of the orphan check: starts its link's server and waits to be killed.
+void HostUntilKilled() {
+  Link link;
+  link.SetNum("INITIALISECORVANE");
+  std::printf("host: server status %d\n", link.NumOf("SERVERSTATUS"));
+  for (const std::string& message : link.MessagesAfter(0))
+    std::printf("host: %s\n", message.c_str());
+  std::fflush(stdout);
+  Sleep(INFINITE);
+}
+
+// A host that dies never releases its server's object: the server process ends on its own once
+// its creator has gone, with exit code 2.
+void CheckOrphanedServer() {
+  const std::vector<DWORD> running = ServerProcesses();
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" host-until-killed";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION host{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &host)) {
+    Check(false, "orphan: start a host");
+    return;
+  }
+  DWORD server = 0;
+  for (int i = 0; i < 200 && server == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server = NewServerProcess(running);
+  }
+  Check(server != 0, "orphan: the host starts its server process");
+  HANDLE process =
+      server != 0 ? OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE,
+                                FALSE, server)
+                  : nullptr;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the link has its object
+  TerminateProcess(host.hProcess, 1);
+  WaitForSingleObject(host.hProcess, 5000);
+  CloseHandle(host.hThread);
+  CloseHandle(host.hProcess);
+  if (process == nullptr) return;
+  const Clock::time_point killed = Clock::now();
+  const bool ended = WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+  DWORD status = 0;
+  GetExitCodeProcess(process, &status);
+  Check(ended, "orphan: the server process ends within 10 s of its host",
+        "still running after 10 s");
+  if (ended) {
+    std::printf("notice: the orphaned server process ended %.2f s after its host\n",
+                std::chrono::duration<double>(Clock::now() - killed).count());
+    Check(status == 2, "orphan: its exit code says its creator has gone",
+          "exit code " + std::to_string(status));
+  } else {
+    TerminateProcess(process, 1);
+  }
+  CloseHandle(process);
+}
+
+// The server process killed while it saves the results file: SIMULATIONFINISHED fails as for a
+// lost server; called again, and again after a new model initialisation, it says that the
+// prediction's results were lost with the server and writes no file.
+void CheckKilledDuringSave() {
+  const std::string lost =
+      "ERROR|ERROR : The MBAL server that ran the prediction was lost, and its results with it. "
+      "The results file was not written: run the prediction again.";
+  Link link;
+  Check(static_cast<bool>(link), "create Corvane.CorvaneInterface");
+  if (!link) return;
+  const std::vector<DWORD> running = ServerProcesses();
+  StartPrediction(link);
+  const std::string results = "killed-during-save.csv";
+  DeleteFileW(L"killed-during-save.csv");
+  link.SetStr("MBALRESULTSFILENAME", 0, results);
+  const DWORD server = NewServerProcess(running);
+  Check(server != 0 && Step(link, 1) && Step(link, 2), "save: two steps out of process");
+  int messages = link.NumOf("GETNUMBEROFTEXTSTRINGS");
+  Suspend(server);
+  std::thread killer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Kill(server);
+  });
+  const HRESULT save = link.SetNum("SIMULATIONFINISHED");
+  killer.join();
+  CheckLostServer(link, "save", save, messages);
+  messages = link.NumOf("GETNUMBEROFTEXTSTRINGS");
+  Check(SUCCEEDED(link.SetNum("SIMULATIONFINISHED")) &&
+            link.MessagesAfter(messages) == std::vector<std::string>{lost},
+        "save: SIMULATIONFINISHED again says the results were lost");
+  link.SetNum("INITIALISEMBALMODEL");
+  link.SetNum("ABORTLEVEL", 0);
+  messages = link.NumOf("GETNUMBEROFTEXTSTRINGS");
+  Check(SUCCEEDED(link.SetNum("SIMULATIONFINISHED")) &&
+            link.MessagesAfter(messages) == std::vector<std::string>{lost},
+        "save: on the new server too, SIMULATIONFINISHED says the results were lost");
+  Check(GetFileAttributesW(L"killed-during-save.csv") == INVALID_FILE_ATTRIBUTES,
+        "save: no results file passes for the prediction's");
+  link.SetNum("UNINITIALISESERVER");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -607,13 +868,18 @@ int main(int argc, char** argv) {
       {"codes", CheckLostServerCodes},
       {"timing", Timing},
       {"bitness", [argc, argv] { CheckServerBits(argc > 2 ? std::atoi(argv[2]) : 0); }},
+      {"freeze", CheckFrozenServer},
+      {"orphan", CheckOrphanedServer},
+      {"host-until-killed", HostUntilKilled},
+      {"save", CheckKilledDuringSave},
   };
   const auto found = std::find_if(modes.begin(), modes.end(),
                                   [&mode](const auto& entry) { return entry.first == mode; });
   if (found == modes.end()) {
     std::fprintf(stderr,
                  "usage: corvane-server-process-checks "
-                 "registered|name-kept|loss|no-server|codes|timing|bitness N\n");
+                 "registered|name-kept|loss|no-server|codes|timing|bitness N|freeze|orphan|"
+                 "save\n");
     return 2;
   }
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {

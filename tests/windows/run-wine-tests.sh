@@ -260,6 +260,19 @@ else
   fail "per-user unregistration removes exactly what was written" \
     "diff $logs/user-before $logs/user-after; diff $logs/machine-before $logs/machine-after"
 fi
+# The containers the registration created under the user's classes (CLSID, Interface, TypeLib)
+# go with their last entry; the user's classes key itself is the system's.
+user_keys() { grep '^\[' "$1" | grep -vx '\[HKEY_CURRENT_USER\\Software\\Classes\]' || true; }
+if [ "$(user_keys "$logs/user-before.reg")" = "$(user_keys "$logs/user-after.reg")" ]; then
+  pass "per-user unregistration removes the empty containers it created"
+else
+  fail "per-user unregistration removes the empty containers it created" \
+    "$(user_keys "$logs/user-after.reg" | tr '\n' ' ')"
+fi
+# Removing what is not there is no failure.
+regsvr "regsvr32 /u /n /i:user Corvane.dll, not registered" /u /n /i:user "$(winpath "$bin/Corvane.dll")"
+regsvr "regsvr32 /u /n /i:user,openserver CorvaneSim.dll, not registered" /u /n /i:user,openserver \
+  "$(winpath "$bin/CorvaneSim.dll")"
 
 regsvr "regsvr32 Corvane.dll" "$(winpath "$bin/Corvane.dll")"
 regsvr "regsvr32 CorvaneSim.dll" "$(winpath "$bin/CorvaneSim.dll")"
@@ -641,12 +654,40 @@ server_step() {
     fail "$name" "exit $status"
   fi
 }
+# The Unix processes of this prefix's CorvaneSimServer.exe: the program they run is named by
+# their first word, their prefix by their environment (other lanes may run their own servers).
+server_unix_pids() {
+  local p program
+  for p in /proc/[0-9]*; do
+    program=$(head -z -n 1 "$p/cmdline" 2>/dev/null | tr -d '\0') || continue
+    case "${program,,}" in *corvanesimserver.exe) ;; *) continue ;; esac
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "${p#/proc/}"
+  done
+}
+# answer_freezes PID: while PID runs, each time it writes the file freeze-request the prefix's
+# server processes are stopped with SIGSTOP, and the file freeze-done tells it so. Any left
+# stopped are let go at the end.
+answer_freezes() {
+  rm -f "$logs/freeze-request" "$logs/freeze-done"
+  while kill -0 "$1" 2>/dev/null; do
+    if [ -e "$logs/freeze-request" ]; then
+      rm -f "$logs/freeze-request"
+      server_unix_pids | xargs -r kill -STOP
+      touch "$logs/freeze-done"
+    fi
+    sleep 0.1
+  done
+  server_unix_pids | xargs -r kill -CONT
+}
 # process_checks MODE [LABEL [ARGS...]]: corvane-server-process-checks.exe MODE ARGS, run in
 # $logs; LABEL names the case in each line.
 process_checks() {
   local log="$logs/server-process-${2:-$1}.log"
   (cd "$logs" && timeout 120 "$wine" "$bin/corvane-server-process-checks.exe" "$1" "${@:3}" \
-    >"$log" 2>"$log.stderr" </dev/null)
+    >"$log" 2>"$log.stderr" </dev/null) &
+  local checks=$!
+  answer_freezes "$checks"
+  wait "$checks"
   local status=$?
   sed -i "s/^\(ok\|FAIL\) /\1 ${2:-$1}: /" "$log"
   count "$log"
@@ -749,6 +790,10 @@ fi
 # one that cannot be started: not registered, and registered at a file that is gone.
 process_checks codes
 process_checks loss
+process_checks save
+process_checks orphan
+process_checks freeze
+tr -d '\r' <"$logs/server-process-freeze.log" | grep '^notice: ' | sed 's/^/  /' || true
 process_checks timing
 sed 's/^/  /' "$logs/server-process-timing.log"
 server_step "CorvaneSimServer.exe /UnregServer /OpenServer" 0 /UnregServer /OpenServer
@@ -768,6 +813,8 @@ echo "Out of process: $(($(date +%s) - oop_started)) s"
 regsvr "regsvr32 /u CorvaneSim.dll" /u "$(winpath "$bin/CorvaneSim.dll")"
 regsvr "regsvr32 /u Corvane.dll" /u "$(winpath "$bin/Corvane.dll")"
 checks com-unregistered unregistered
+regsvr "regsvr32 /u Corvane.dll, not registered" /u "$(winpath "$bin/Corvane.dll")"
+regsvr "regsvr32 /u CorvaneSim.dll, not registered" /u "$(winpath "$bin/CorvaneSim.dll")"
 
 # Registration-free: with everything unregistered, a host whose application manifest names the
 # assembly that Corvane.dll carries creates the link by ProgID and by class ID and runs a

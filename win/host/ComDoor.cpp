@@ -112,7 +112,7 @@ class ComDoor : public host::LinkDoor {
     }
     ComPtr<ClassFactory> classObject(new ClassFactory(
         [shared](REFIID riid, void** object) -> HRESULT {
-          std::unique_ptr<OpenServer> server = shared->Create(kReservoirServerProgId);
+          std::unique_ptr<OpenServer> server = shared->Create(kReservoirServerProgId, {});
           if (!server) return CLASS_E_CLASSNOTAVAILABLE;
           return HandOver(new ServerDispatch(std::move(server), nullptr), riid, object);
         },

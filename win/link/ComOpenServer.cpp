@@ -8,6 +8,7 @@
 
 #include "core/RuntimeError.h"
 #include "win/link/BusyServer.h"
+#include "win/link/TimedServer.h"
 #include "win/shell/ComHandles.h"
 #include "win/shell/ComStrings.h"
 
@@ -210,17 +211,30 @@ std::unique_ptr<OpenServer> ComOpenServerOf(ComPtr<IDispatch> server, BusyPause 
   return std::make_unique<ComOpenServer>(std::move(server), std::move(pause));
 }
 
-std::unique_ptr<OpenServer> ComOpenServerFactory::Create(const std::string& progId) {
+std::unique_ptr<OpenServer> ComOpenServerFactory::Create(const std::string& progId,
+                                                         const LinkSettings& settings) {
   CLSID clsid;
   const std::wstring name = WideFromUtf8(progId);
   if (FAILED(CLSIDFromProgID(name.c_str(), &clsid))) return nullptr;
-  // On this machine only, in or out of process: the reservoir server is never a remote one.
+  // In process first, as COM would choose: such a server runs on the caller's thread, where no
+  // call to it can be given up. A class that has an in-process server but refuses is refused.
   ComPtr<IDispatch> server;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                              IID_IDispatch, server.PutVoid()))) {
-    return nullptr;
-  }
-  return ComOpenServerOf(std::move(server));
+  const HRESULT inProcess =
+      CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, server.PutVoid());
+  if (SUCCEEDED(inProcess)) return ComOpenServerOf(std::move(server));
+  if (inProcess != REGDB_E_CLASSNOTREG) return nullptr;
+  // Else in a process of its own on this machine (the reservoir server is never a remote one),
+  // its calls limited in time unless the settings say otherwise.
+  const auto createLocal = [clsid]() -> std::unique_ptr<OpenServer> {
+    ComPtr<IDispatch> local;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                                local.PutVoid()))) {
+      return nullptr;
+    }
+    return ComOpenServerOf(std::move(local));
+  };
+  if (settings.serverTimeout.count() == 0) return createLocal();
+  return CreateTimedServer(createLocal, settings.serverTimeout);
 }
 
 }  // namespace corvane::win

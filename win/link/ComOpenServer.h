@@ -11,10 +11,13 @@ namespace corvane::win {
 // Creates the reservoir server through COM: the ProgID's class on the local machine, in or out
 // of process, called late-bound by name. A failure the server object raises during a call is
 // thrown as RuntimeError::FromServer with its HRESULT; a call that fails because the server or
-// the connection to it is gone (its process ended) is thrown as ServerLost.
+// the connection to it is gone (its process ended) is thrown as ServerLost. A server in a
+// process of its own is called from a thread of the link's own, each call at most the link's
+// server timeout (TimedServer.h), unless that is 0.
 class ComOpenServerFactory : public OpenServerFactory {
  public:
-  std::unique_ptr<OpenServer> Create(const std::string& progId) override;
+  std::unique_ptr<OpenServer> Create(const std::string& progId,
+                                     const LinkSettings& settings) override;
 };
 
 // The client of one server object, as ComOpenServerFactory gives it for an object it created;

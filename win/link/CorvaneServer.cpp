@@ -247,22 +247,32 @@ class CorvaneObject final
     DatumCopy<Datum> value(texts_);
     const HRESULT read[] = {args[0].Read(lcid, num), args[1].Read(lcid, *id),
                             args[2].Read(lcid, idNum), args[3].Read(lcid, *value)};
+    // An argument that cannot be read, or whose variable could never take the output back,
+    // stops the call before it reaches the link.
     for (UINT position = 0; position < 4; ++position) {
-      if (FAILED(read[position])) {
-        if (argErr != nullptr) *argErr = args.CallerIndex(position);
-        return DISP_E_TYPEMISMATCH;
+      if (FAILED(read[position]) || !args[position].Writable()) {
+        return Mismatch(args, position, argErr);
       }
     }
-    return Raised(Guarded([&] {
-                    const HResult hr = (core_.*method)(num, *id, idNum, *value);
-                    // The outputs go back also after a failed call, as through the interface.
-                    args[0].Write(lcid, num);
-                    args[1].Write(lcid, *id);
-                    args[2].Write(lcid, idNum);
-                    args[3].Write(lcid, *value);
-                    return static_cast<HRESULT>(hr);
-                  }),
-                  exception);
+    UINT unwritten = 4;
+    const HRESULT hr = Guarded([&] {
+      const HResult hr = (core_.*method)(num, *id, idNum, *value);
+      // The outputs go back also after a failed call, as through the interface.
+      const HRESULT written[] = {args[0].Write(lcid, num), args[1].Write(lcid, *id),
+                                 args[2].Write(lcid, idNum), args[3].Write(lcid, *value)};
+      for (UINT position = 4; position-- > 0;) {
+        if (FAILED(written[position])) unwritten = position;
+      }
+      return static_cast<HRESULT>(hr);
+    });
+    // A call that succeeded never answers so with an output left unwritten.
+    if (SUCCEEDED(hr) && unwritten < 4) return Mismatch(args, unwritten, argErr);
+    return Raised(hr, exception);
+  }
+
+  static HRESULT Mismatch(const DispArgs& args, UINT position, UINT* argErr) {
+    if (argErr != nullptr) *argErr = args.CallerIndex(position);
+    return DISP_E_TYPEMISMATCH;
   }
 
   // What Invoke answers for a call that reached the link.
@@ -387,6 +397,9 @@ extern "C" HRESULT STDAPICALLTYPE DllInstall(BOOL install, LPCWSTR options) {
   return GuardedRegistration([&] {
     RegistryScope scope{};
     if (!ParseInstallOptions(options, scope)) return E_INVALIDARG;
-    return install ? Register(scope) : Unregister(scope);
+    if (install) return Register(scope);
+    const HRESULT hr = Unregister(scope);
+    RemoveEmptyContainers(scope);
+    return hr;
   });
 }

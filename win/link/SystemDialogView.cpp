@@ -107,7 +107,13 @@ DialogWindow::DialogWindow(HMODULE module) : module_(module) {
   hwnd_ = CreateWindowExW(WS_EX_CONTROLPARENT, kDialogWindowClass, L"", kWindowStyle, CW_USEDEFAULT,
                           CW_USEDEFAULT, Px(kDialogClientWidth), Px(kDialogClientHeight), nullptr,
                           nullptr, module_, this);
-  if (hwnd_ == nullptr) throw std::runtime_error("the dialog window cannot be created");
+  if (hwnd_ == nullptr) {
+    const DWORD error = GetLastError();
+    throw std::runtime_error(
+        "no window can be created for it" +
+        std::string(GetThreadDesktop(GetCurrentThreadId()) == nullptr ? " (no desktop)" : "") +
+        ", system error " + std::to_string(error));
+  }
   try {
     FitClientArea();
     CreateControls();

@@ -1,5 +1,7 @@
 #include "win/shell/DispArgs.h"
 
+#include <cstring>
+
 #include "win/shell/ComHandles.h"
 #include "win/shell/ComStrings.h"
 
@@ -65,13 +67,74 @@ void Fill(Variant& variant, const std::string& text) {
   variant->vt = VT_BSTR;
 }
 
+// The bytes a value of a scalar type takes in a variant and behind a typed reference; 0 for the
+// types that are no scalar (texts, decimals, objects, arrays, ...).
+std::size_t ScalarSize(VARTYPE type) {
+  switch (type) {
+    case VT_I1:
+    case VT_UI1:
+      return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+      return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR:
+      return 4;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
+// Whether a typed reference to a variable of that type can be given a value.
+bool Storable(VARTYPE type) {
+  return ScalarSize(type) != 0 || type == VT_BSTR || type == VT_DECIMAL;
+}
+
+// Moves value, already of the reference's own type, into the variable ref refers to.
+void Store(VARIANT& value, const VARIANT& ref) {
+  switch (value.vt) {
+    case VT_BSTR:
+      SysFreeString(*ref.pbstrVal);
+      *ref.pbstrVal = value.bstrVal;  // the caller's variable owns it now
+      value.vt = VT_EMPTY;
+      return;
+    case VT_DECIMAL:
+      *ref.pdecVal = value.decVal;
+      ref.pdecVal->wReserved = 0;  // in a variant that word is the type
+      return;
+    default:
+      std::memcpy(ref.byref, &value.llVal, ScalarSize(value.vt));
+  }
+}
+
 }  // namespace
 
 DispArg::DispArg(VARIANT* given) : slot_(given) {
-  while (slot_->vt == (VT_BYREF | VT_VARIANT) && slot_->pvarVal != nullptr) {
+  // One level, as Automation follows it; Nested() tells of a deeper one.
+  if (slot_->vt == (VT_BYREF | VT_VARIANT) && slot_->pvarVal != nullptr) {
     slot_ = slot_->pvarVal;
     variantByRef_ = true;
   }
+}
+
+bool DispArg::Nested() const {
+  return variantByRef_ && slot_->vt == (VT_BYREF | VT_VARIANT);
+}
+
+bool DispArg::Writable() const {
+  if ((slot_->vt & VT_BYREF) == 0) return true;  // a value, or the caller's own variant
+  return slot_->byref != nullptr && Storable(Type());
 }
 
 bool DispArg::Holds(VARTYPE type) const {
@@ -119,29 +182,14 @@ HRESULT DispArg::WriteAs(LCID lcid, const Value& value) const {
     *slot_ = given.Detach();
     return S_OK;
   }
+  // A typed reference of another type takes the value as Automation converts it, or not at all.
+  if (!Writable()) return DISP_E_TYPEMISMATCH;
   Variant converted;
-  const HRESULT hr = VariantChangeTypeEx(converted.Get(), given.Get(), lcid, 0, Type());
-  if (FAILED(hr)) return hr;
-  switch (Type()) {
-    case VT_I2:
-      *slot_->piVal = converted->iVal;
-      return S_OK;
-    case VT_I4:
-      *slot_->plVal = converted->lVal;
-      return S_OK;
-    case VT_R4:
-      *slot_->pfltVal = converted->fltVal;
-      return S_OK;
-    case VT_R8:
-      *slot_->pdblVal = converted->dblVal;
-      return S_OK;
-    case VT_BSTR:
-      SysFreeString(*slot_->pbstrVal);
-      *slot_->pbstrVal = converted.Detach().bstrVal;  // the caller's variable owns it now
-      return S_OK;
-    default:
-      return DISP_E_TYPEMISMATCH;
+  if (FAILED(VariantChangeTypeEx(converted.Get(), given.Get(), lcid, 0, Type()))) {
+    return DISP_E_TYPEMISMATCH;
   }
+  Store(*converted.Get(), *slot_);
+  return S_OK;
 }
 
 HRESULT DispArg::Write(LCID lcid, short value) const {
@@ -186,6 +234,10 @@ HRESULT DispArgs::Bind(DISPPARAMS* params, UINT paramCount, UINT* argErr) {
       return DISP_E_PARAMNOTFOUND;  // every parameter is required
     }
     args_[position] = DispArg(given);
+    if (args_[position].Nested()) {
+      if (argErr != nullptr) *argErr = callerIndex_[position];
+      return DISP_E_BADVARTYPE;
+    }
   }
   return S_OK;
 }

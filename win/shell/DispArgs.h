@@ -20,6 +20,12 @@ class DispArg {
   DispArg() = default;
   explicit DispArg(VARIANT* given);
 
+  // A reference to a variant that is itself a reference to a variant: Automation follows one
+  // level only, and so does the link (Bind refuses it with DISP_E_BADVARTYPE).
+  bool Nested() const;
+  // Whether an output can go back at all: false for a typed reference that is null or of a type
+  // no value is converted into (an object, an array, ...).
+  bool Writable() const;
   // Fail with the coercion's error when the caller's value does not convert.
   HRESULT Read(LCID lcid, short& value) const;
   HRESULT Read(LCID lcid, LONG& value) const;
@@ -27,7 +33,8 @@ class DispArg {
   HRESULT Read(LCID lcid, std::string& text) const;  // UTF-8, in text's own buffer
   // The type of the caller's value (without VT_BYREF).
   VARTYPE Type() const { return static_cast<VARTYPE>(slot_->vt & ~VT_BYREF); }
-  // Fail when a typed reference cannot take the value; the caller's variable is then unchanged.
+  // A typed reference of another type takes the value as VariantChangeType converts it;
+  // DISP_E_TYPEMISMATCH when it cannot, and the caller's variable is then unchanged.
   HRESULT Write(LCID lcid, short value) const;
   HRESULT Write(LCID lcid, double value) const;
   HRESULT Write(LCID lcid, const std::string& text) const;
@@ -45,7 +52,9 @@ class DispArg {
 };
 
 // The position-ordered arguments of an Invoke call (Invoke gets them last first), with named
-// arguments placed by their parameter number. Fails with the DISP_E_ code for a bad count.
+// arguments placed by their parameter number. Fails with the DISP_E_ code for a bad count, and
+// with DISP_E_BADVARTYPE (and puArgErr) for an argument that is a reference to a reference to a
+// variant.
 class DispArgs {
  public:
   static constexpr UINT kMax = 4;

@@ -135,6 +135,23 @@ HRESULT DeleteKeyTree(HKEY root, const std::wstring& key) {
   return HRESULT_FROM_WIN32(status);
 }
 
+void RemoveEmptyContainers(RegistryScope scope) {
+  if (scope != RegistryScope::User) return;
+  const ClassesRoot root(scope);
+  if (root.Get() == nullptr) return;
+  for (const wchar_t* container : {L"CLSID", L"Interface", L"TypeLib"}) {
+    UniqueHkey key;
+    if (RegOpenKeyExW(root.Get(), container, 0, KEY_READ, key.Put()) != ERROR_SUCCESS) continue;
+    DWORD subkeys = 0, values = 0;
+    const bool empty =
+        RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                         nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+        subkeys == 0 && values == 0;
+    key.Reset();
+    if (empty) RegDeleteKeyW(root.Get(), container);
+  }
+}
+
 bool ClassOfProgId(HKEY root, const std::wstring& progId, CLSID& clsid) {
   wchar_t text[64] = {};
   DWORD size = sizeof(text);
@@ -356,6 +373,12 @@ HRESULT UnregisterTypeLibrary(RegistryScope scope, const std::wstring& modulePat
   const GUID& libid = about.guid;
   const WORD major = about.wMajorVerNum;
   const WORD minor = about.wMinorVerNum;
+  wchar_t version[16] = {};
+  swprintf(version, 16, L"%x.%x", major, minor);
+  const ClassesRoot classes(scope);
+  if (!KeyExists(classes.Get(), L"TypeLib\\" + GuidText(libid) + L"\\" + version, 0)) {
+    return S_OK;  // not registered here: nothing to remove
+  }
   // The entry of this build's bitness; the other bitness's DLL keeps its own.
   constexpr SYSKIND kSysKind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
   if (scope == RegistryScope::Machine) {

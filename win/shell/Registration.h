@@ -88,6 +88,10 @@ bool ClassOfProgId(HKEY root, const std::wstring& progId, CLSID& clsid);
 HRESULT WriteProgId(const ClassesRoot& root, const std::wstring& progId,
                     const std::wstring& description, REFCLSID clsid);
 HRESULT DeleteKeyTree(HKEY root, const std::wstring& key);
+// Removes the user's class containers (CLSID, Interface and TypeLib under the user's classes)
+// that hold nothing: a per-user registration creates them, and its unregistration, taking the
+// last entry, leaves them empty. The machine's classes are left as they are.
+void RemoveEmptyContainers(RegistryScope scope);
 
 // The type library embedded in a module, registered for a scope (its own bitness's entry:
 // win32 or win64) and removed again. While the other bitness's entry remains, its interfaces'
@@ -95,6 +99,7 @@ HRESULT DeleteKeyTree(HKEY root, const std::wstring& key);
 // unregistration took them too: removing one bitness leaves the other's calls between
 // apartments working.
 HRESULT RegisterTypeLibrary(RegistryScope scope, const std::wstring& modulePath);
+// A library that is not registered in the scope is no failure: there is nothing to remove.
 HRESULT UnregisterTypeLibrary(RegistryScope scope, const std::wstring& modulePath);
 
 }  // namespace corvane::win

@@ -91,7 +91,11 @@ extern "C" HRESULT STDAPICALLTYPE DllInstall(BOOL install, LPCWSTR options) {
                      : ReleaseProgId(root, WideFromUtf8(corvane::kReservoirServerProgId),
                                      kSimulatedServerClass);
     }
-    if (!install) return Unregister(root);
+    if (!install) {
+      const HRESULT hr = Unregister(root);
+      RemoveEmptyContainers(scope);
+      return hr;
+    }
     HRESULT hr = Register(root);
     if (SUCCEEDED(hr) && serverName)
       hr = ClaimProgId(root, WideFromUtf8(corvane::kReservoirServerProgId), kDescription,

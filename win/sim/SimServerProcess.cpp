@@ -8,11 +8,14 @@
 //   CorvaneSimServer.exe /UnregServer   removes the class (and the name, when it is this one's)
 // Taking the reservoir server's name is never implicit, and it refuses when PX32.OpenServer.1
 // already names another server. Started by COM (/Embedding), the process serves one object and
-// ends when it is released.
+// ends when it is released; it also ends, with exit code 2, once the process that started it has
+// gone (a host that died never releases its object), and, with exit code 3, when no call has
+// come for an hour. Each such end is told to the debugger's output (the process has no log).
 #include <windows.h>
 // windows.h comes before the other system headers, which build on it.
 #include <objbase.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <new>
 #include <string>
@@ -42,6 +45,73 @@ HRESULT CreateServer(REFIID riid, void** object) {
   return CreateSimulatedServer(&Count(), riid, object);
 }
 
+constexpr int kCreatorGone = 2;
+constexpr int kIdle = 3;
+constexpr ULONGLONG kIdleLimitMs = 60ULL * 60 * 1000;
+constexpr DWORD kIdleCheckMs = 60 * 1000;
+
+FILETIME CreationTime(HANDLE process) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  GetProcessTimes(process, &created, &exited, &kernel, &user);
+  return created;
+}
+
+// The process that started this one (the host, where COM starts a local server from the
+// client's process), to watch for its end; nullptr when there is none to watch: it has ended
+// already, or its id names a later process now.
+HANDLE OpenCreator() {
+  const UniqueSnapshot snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return nullptr;
+  DWORD parent = 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more;
+       more = Process32NextW(snapshot.Get(), &entry)) {
+    if (entry.th32ProcessID == GetCurrentProcessId()) parent = entry.th32ParentProcessID;
+  }
+  HANDLE creator = parent != 0
+                       ? OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent)
+                       : nullptr;
+  if (creator == nullptr) return nullptr;
+  const FILETIME theirs = CreationTime(creator);
+  const FILETIME ours = CreationTime(GetCurrentProcess());
+  if (CompareFileTime(&theirs, &ours) > 0) {
+    CloseHandle(creator);
+    return nullptr;
+  }
+  return creator;
+}
+
+void Tell(const wchar_t* why) {
+  OutputDebugStringW((std::wstring(L"CorvaneSimServer.exe ends: ") + why + L"\n").c_str());
+}
+
+// Runs the apartment's messages (the calls of COM's clients among them) until WM_QUIT, the end
+// of the creator or an hour without a message; the process's exit code.
+int ServeMessages(HANDLE creator) {
+  ULONGLONG lastCall = GetTickCount64();
+  const DWORD watched = creator != nullptr ? 1 : 0;
+  for (;;) {
+    const DWORD woken =
+        MsgWaitForMultipleObjects(watched, &creator, FALSE, kIdleCheckMs, QS_ALLINPUT);
+    if (watched != 0 && woken == WAIT_OBJECT_0) {
+      Tell(L"the process that started it has ended");
+      return kCreatorGone;
+    }
+    if (woken == WAIT_TIMEOUT || woken == WAIT_FAILED) {
+      if (GetTickCount64() - lastCall < kIdleLimitMs) continue;
+      Tell(L"no client has called it for an hour");
+      return kIdle;
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return 0;
+      DispatchMessageW(&message);
+      lastCall = GetTickCount64();
+    }
+  }
+}
+
 // Serves one object of the class, until it and every lock are gone. A process of its own for
 // each object, as a single-use class gives, also means that a process that has died is never
 // asked for another object: the next creation starts a new process.
@@ -56,14 +126,16 @@ int Serve() {
     hr = CoRegisterClassObject(kServerProcessClass, classObject.Get(), CLSCTX_LOCAL_SERVER,
                                REGCLS_SINGLEUSE, registration.Put());
   }
+  int status = 1;
   if (SUCCEEDED(hr)) {
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    const UniqueKernelHandle creator(OpenCreator());
+    status = ServeMessages(creator.Get());
   }
+  if (status != 0) return status;  // the object a gone client holds is never released
   registration.Reset();
   classObject.Reset();
   CoUninitialize();
-  return SUCCEEDED(hr) ? 0 : 1;
+  return status;
 }
 
 bool IsOption(const std::wstring& arg, const wchar_t* name) {

@@ -32,6 +32,39 @@ TEST_F(MappingSheet, HasItsTenHeadersAndFiveHundredRows) {
   EXPECT_EQ(sheet.Rows(), 500);
 }
 
+// A cell shows at most 255 characters (code points, never a cut UTF-8 sequence) and marks the
+// cut; the link state keeps the whole text.
+TEST_F(MappingSheet, ACellShowsAtMost255CharactersOfItsText) {
+  const std::string euro = "\u20AC";  // three bytes
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {std::string(255, 'W'), std::string(255, 'W')},
+      {std::string(256, 'W'), std::string(255, 'W') + "\u2026"},
+      {std::string(100000, 'W'), std::string(255, 'W') + "\u2026"},
+      {[&] {
+         std::string text;
+         for (int i = 0; i < 300; ++i) text += euro;
+         return text;
+       }(),
+       [&] {
+         std::string text;
+         for (int i = 0; i < 255; ++i) text += euro;
+         return text + "\u2026";
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    link.Set("MBALWELLNAME", 0, c.name);
+    AddMbalSlot(1, c.name, 0, 1);
+    const Cells row = SheetRow(1);
+    EXPECT_EQ(row[3], c.shown);  // the well name of slot 0
+    EXPECT_EQ(row[4], c.shown);  // the layer name
+    EXPECT_EQ(state().MbalWellName[0], c.name);
+  }
+}
+
 TEST_F(MappingSheet, NegativeNetWellNumberNamesAndTypesTheWellOfItsAbsoluteValue) {
   AddHostLayer(-2, "Two", "Lower");
   link.Set("ZORLAYERMODELINDEX", 1, -7.0);

@@ -1,3 +1,9 @@
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "dialog/DialogFixture.h"
 
 namespace corvane::testing {
@@ -103,6 +109,38 @@ TEST_F(Settings, WithoutAViewTheDialogOpensAndClosesAsByItsCloseBox) {
   EXPECT_FALSE(form().StartupTimerEnabled);
   EXPECT_EQ(form().ModelNameBox, "m.mbi");
   EXPECT_EQ(state().MbalModelName, "m.mbi");
+}
+
+// A view that cannot be shown (no desktop to show it on): error 51, and a message that says why;
+// a run-time error or a lack of memory in the view goes on to the host as it is, without one.
+TEST_F(Settings, AViewThatCannotBeShownSaysWhy) {
+  WithView();
+  Initialise();
+  const struct {
+    std::function<void()> failure;
+    HResult expected;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {[] { throw std::runtime_error("no window can be created for it, system error 1400"); },
+       RuntimeError(kErrorInternal).ToHResult(),
+       {"ERROR : The Corvane dialog cannot be shown: no window can be created for it, system "
+        "error 1400."}},
+      {[] { throw std::bad_alloc(); }, RuntimeError(kErrorOutOfMemory).ToHResult(), {}},
+      {[] { Raise(kErrorSubscriptOutOfRange); },
+       RuntimeError(kErrorSubscriptOutOfRange).ToHResult(),
+       {}},
+  };
+  for (const auto& c : cases) {
+    link.Set("DELETEALLTEXTSTRINGS");
+    view.user = [&](Mainform&) { c.failure(); };
+    EXPECT_EQ(link.door.CorvaneShowDialog(), c.expected);
+    std::vector<std::string> messages;
+    for (int i = 1; i <= state().NumTextStrings; ++i) {
+      messages.push_back(state().TextStrings[i]);
+      EXPECT_EQ(state().TextTypes[i], "ERROR");
+    }
+    EXPECT_EQ(messages, c.messages);
+  }
 }
 
 TEST_F(Settings, TimerRunsFromTheOpeningToItsFirstTick) {

@@ -83,7 +83,7 @@ TEST(Door, DiagnosticsWarnOnceOfEachUnknownNameAndChangeNoAnswer) {
 class ThrowingFactory : public OpenServerFactory {
  public:
   explicit ThrowingFactory(std::function<void()> fail) : fail_(std::move(fail)) {}
-  std::unique_ptr<OpenServer> Create(const std::string&) override {
+  std::unique_ptr<OpenServer> Create(const std::string&, const LinkSettings&) override {
     fail_();
     return nullptr;
   }

@@ -35,7 +35,7 @@ class PlainServers : public OpenServerFactory {
  public:
   explicit PlainServers(bool refuseFirst, std::int32_t lastError = 0)
       : refuseNext_(refuseFirst), lastError_(lastError) {}
-  std::unique_ptr<OpenServer> Create(const std::string&) override {
+  std::unique_ptr<OpenServer> Create(const std::string&, const LinkSettings&) override {
     if (refuseNext_) {
       refuseNext_ = false;
       return nullptr;
@@ -149,9 +149,9 @@ TEST(Recorder, NamesWhatAReplayCannotReproduce) {
   PlainServers servers(/*refuseFirst=*/true, /*lastError=*/5);
   TestLink host(Recording(recordings, &servers));
   OpenServerFactory& factory = *host.state().platform.servers;
-  host.state().ServerObject = factory.Create("PX32.OpenServer.1");
+  host.state().ServerObject = factory.Create("PX32.OpenServer.1", {});
   ASSERT_EQ(host.state().ServerObject, nullptr);
-  host.state().ServerObject = factory.Create("PX32.OpenServer.1");
+  host.state().ServerObject = factory.Create("PX32.OpenServer.1", {});
   ASSERT_NE(host.state().ServerObject, nullptr);
   OpenServer& server = *host.state().ServerObject;
   EXPECT_EQ(server.GetValue("A B"), "7");

@@ -379,14 +379,15 @@ TEST(CreatePushStrings, EarlyEndsLeaveNumOrTheListAsWritten) {
   Prepare(f);
   AddPushString(f.link, "old");
   {
-    // No server: nothing at all, not even in test mode.
+    // No server: the list is emptied and nothing else happens, in test mode too.
     FakeLink g;
     Prepare(g);
     AddPushString(g.link, "old");
     g.link.MbalModelName = "test1";
     g.link.ServerActive = 0;
     EXPECT_EQ(Build(g, 7), 7);
-    EXPECT_EQ(Lines(g.link), Strings{"old"});
+    EXPECT_EQ(g.link.NumPushStrings, 0);
+    EXPECT_EQ(g.link.NumTextStrings, 0);
     EXPECT_TRUE(g.server.log.empty());
   }
   // PUSH layer 0, or a slot without an MBAL well: the list is emptied, Num kept, nothing sent.

@@ -133,7 +133,7 @@ class FakeServer : public OpenServer {
 class FakeServerFactory : public OpenServerFactory {
  public:
   explicit FakeServerFactory(ServerScript& script) : script_(script) {}
-  std::unique_ptr<OpenServer> Create(const std::string& progId) override {
+  std::unique_ptr<OpenServer> Create(const std::string& progId, const LinkSettings&) override {
     if (progId != "PX32.OpenServer.1") throw std::logic_error("unexpected programmatic id");
     if (script_.refuse) {
       script_.log.push_back("create failed");

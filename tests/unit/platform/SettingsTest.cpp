@@ -88,6 +88,34 @@ TEST(ReadLinkSettings, TakesTheRecordingFromTheEnvironmentOnly) {
   }
 }
 
+TEST(ReadLinkSettings, ServerTimeoutIsWholeSecondsUpToADay) {
+  const struct {
+    const char* environment;  // nullptr: not set
+    const char* stored;
+    long expected;
+    bool problem;
+  } cases[] = {
+      {nullptr, nullptr, 300, false},   {"5", nullptr, 5, false},
+      {nullptr, "0", 0, false},         {"2", "7", 2, false},
+      {"86400", nullptr, 86400, false}, {"86401", nullptr, 300, true},
+      {"-1", nullptr, 300, true},       {"1.5", "7", 300, true},
+      {"5s", nullptr, 300, true},       {"999999999999", nullptr, 300, true},
+  };
+  for (const auto& c : cases) {
+    MapSettings source;
+    if (c.environment) source.environment["CORVANE_SERVER_TIMEOUT"] = c.environment;
+    if (c.stored) source.stored["ServerTimeout"] = c.stored;
+    const LinkSettings settings = ReadLinkSettings(&source);
+    SCOPED_TRACE(std::string(c.environment ? c.environment : "-") + " / " +
+                 (c.stored ? c.stored : "-"));
+    EXPECT_EQ(settings.serverTimeout.count(), c.expected);
+    ASSERT_EQ(settings.problems.size(), c.problem ? 1U : 0U);
+    if (c.problem) {
+      EXPECT_NE(settings.problems[0].find(c.environment), std::string::npos);
+    }
+  }
+}
+
 TEST(ReadLinkSettings, DiagnosticsAreOnOnlyForOne) {
   const struct {
     const char* environment;  // nullptr: not set
@@ -115,6 +143,7 @@ TEST(ReadLinkSettings, WithoutASourceGivesTheDefaults) {
   EXPECT_EQ(settings.inflowTables, InflowTableMode::Exact);
   EXPECT_EQ(settings.recordFolder, "");
   EXPECT_TRUE(settings.compressRecordings);
+  EXPECT_EQ(settings.serverTimeout.count(), 300);
   EXPECT_FALSE(settings.diagnostics);
   EXPECT_TRUE(settings.problems.empty());
 }

@@ -30,7 +30,7 @@ const char* const kCum[] = {
 
 // The server as the link drives it, with every answer checked for failure.
 struct Client {
-  std::unique_ptr<OpenServer> server = SimulatedServerFactory().Create("PX32.OpenServer.1");
+  std::unique_ptr<OpenServer> server = SimulatedServerFactory().Create("PX32.OpenServer.1", {});
 
   std::int32_t Do(const std::string& c) { return server->DoCommand(c); }
   std::int32_t Set(const std::string& tag, int v) {
@@ -128,8 +128,8 @@ struct Client {
 
 TEST(SimulatedServer, OnlyTheOpenServerProgIdCreatesAServer) {
   SimulatedServerFactory f;
-  EXPECT_NE(f.Create("PX32.OpenServer.1"), nullptr);
-  EXPECT_EQ(f.Create("Excel.Application"), nullptr);
+  EXPECT_NE(f.Create("PX32.OpenServer.1", {}), nullptr);
+  EXPECT_EQ(f.Create("Excel.Application", {}), nullptr);
 }
 
 // Every field in both spellings and any letter case is one value; a tag that only resembles one

@@ -14,7 +14,7 @@ TEST(RunSummary, CountsEveryServerCallAndTimesASampleOfEachKind) {
   auto stats = std::make_shared<ServerStats>();
   const std::unique_ptr<OpenServerFactory> factory =
       CountingFactory(std::make_unique<ScriptedServerFactory>(ServerScript{}), stats);
-  const std::unique_ptr<OpenServer> server = factory->Create("PX32.OpenServer.1");
+  const std::unique_ptr<OpenServer> server = factory->Create("PX32.OpenServer.1", {});
   ASSERT_TRUE(server);
   server->DoCommand("MBAL.RL.DOSTEP");
   server->SetValue("MBAL.X", std::int16_t{1});

@@ -18,8 +18,8 @@ TEST(ScriptedServer, AnswersFromPerTagQueuesWhoseLastAnswerRepeats) {
                         "lasterror MBAL.A 7\n"
                         "describe 5 \"tank \\\"T\\\" busy\"\n",
                         "s"));
-  auto first = factory.Create("PX32.OpenServer.1");
-  auto second = factory.Create("PX32.OpenServer.1");
+  auto first = factory.Create("PX32.OpenServer.1", {});
+  auto second = factory.Create("PX32.OpenServer.1", {});
   EXPECT_EQ(first->GetValue("MBAL.A"), "1");
   EXPECT_EQ(first->GetLastError("MBAL"), 7);
   EXPECT_EQ(second->GetValue("MBAL.A"), "two words");  // the queues are shared
@@ -33,7 +33,7 @@ TEST(ScriptedServer, AnswersFromPerTagQueuesWhoseLastAnswerRepeats) {
   EXPECT_EQ(first->DoCommand("OTHER"), 0);
   EXPECT_EQ(first->GetErrorDescription(5), "tank \"T\" busy");
   EXPECT_EQ(first->GetErrorDescription(6), "error 6");
-  EXPECT_EQ(ScriptedServerFactory(ParseServerScript("refuse\n", "s")).Create("x"), nullptr);
+  EXPECT_EQ(ScriptedServerFactory(ParseServerScript("refuse\n", "s")).Create("x", {}), nullptr);
 }
 
 TEST(ScriptedServer, MalformedDirectivesNameTheirLine) {
@@ -62,10 +62,10 @@ TEST(ServerChoice, TraceAndInjectedFailureCountOverEveryObject) {
   std::ostringstream trace;
   auto factory = MakeServerFactory(options, trace, trace);
   {
-    auto a = factory->Create("PX32.OpenServer.1");
+    auto a = factory->Create("PX32.OpenServer.1", {});
     a->SetValue("MBAL.X", std::int16_t{-2});
     a->GetLastError("MBAL");
-    auto b = factory->Create("PX32.OpenServer.1");
+    auto b = factory->Create("PX32.OpenServer.1", {});
     b->DoCommand("MBAL.GO");
     EXPECT_EQ(b->GetValue("MBAL.X"), "3.5");  // the failing read still answers
     EXPECT_EQ(b->GetLastError("MBAL"), 99);
@@ -93,7 +93,7 @@ TEST(ServerChoice, NoServerAndUnreadableScripts) {
   options.kind = ServerOptions::Kind::None;
   options.trace = true;
   std::ostringstream trace;
-  EXPECT_EQ(MakeServerFactory(options, trace, trace)->Create("PX32.OpenServer.1"), nullptr);
+  EXPECT_EQ(MakeServerFactory(options, trace, trace)->Create("PX32.OpenServer.1", {}), nullptr);
   EXPECT_EQ(trace.str(), "  os: create \"PX32.OpenServer.1\" -> failed\n");
   options.kind = ServerOptions::Kind::Script;
   options.scriptFile = "/nonexistent/dir/x.server";

@@ -245,7 +245,7 @@ std::unique_ptr<ScriptedServerFactory> ScriptedServerFactory::FromFile(const std
   return std::unique_ptr<ScriptedServerFactory>(new ScriptedServerFactory(std::move(answers)));
 }
 
-std::unique_ptr<OpenServer> ScriptedServerFactory::Create(const std::string&) {
+std::unique_ptr<OpenServer> ScriptedServerFactory::Create(const std::string&, const LinkSettings&) {
   if (answers_->queued.refuse) return nullptr;
   return std::make_unique<ScriptedServer>(answers_);
 }

@@ -41,7 +41,8 @@ class ScriptedServerFactory : public OpenServerFactory {
   static std::unique_ptr<ScriptedServerFactory> FromFile(const std::string& path,
                                                          std::ostream& notices);
 
-  std::unique_ptr<OpenServer> Create(const std::string& progId) override;
+  std::unique_ptr<OpenServer> Create(const std::string& progId,
+                                     const LinkSettings& settings) override;
 
  private:
   explicit ScriptedServerFactory(std::shared_ptr<ScriptAnswers> answers);

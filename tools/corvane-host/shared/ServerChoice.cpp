@@ -66,8 +66,9 @@ class TracingFactory : public WrappingFactory {
   TracingFactory(std::unique_ptr<OpenServerFactory> inner, std::ostream& out)
       : WrappingFactory(std::move(inner)), out_(out), live_(std::make_shared<bool>(true)) {}
   ~TracingFactory() override { *live_ = false; }
-  std::unique_ptr<OpenServer> Create(const std::string& progId) override {
-    std::unique_ptr<OpenServer> server = WrappingFactory::Create(progId);
+  std::unique_ptr<OpenServer> Create(const std::string& progId,
+                                     const LinkSettings& settings) override {
+    std::unique_ptr<OpenServer> server = WrappingFactory::Create(progId, settings);
     out_ << kPrefix << "create " << Quoted(progId) << " -> " << (server ? "ok" : "failed") << '\n';
     return server;
   }
