@@ -211,11 +211,7 @@ void RunCommand(ServerState& s, const std::string& command) {
     return command.size() >= prefix.size() &&
            EqualIgnoringCase(std::string_view(command).substr(0, prefix.size()), prefix);
   };
-  if (starts(kInitialise)) return Initialise(s, command);
-  if (starts(kSaveFile)) return SaveFile(s, command);
-  if (is("MBAL.RL.ALLRESET")) return AllReset(s);
-  if (is("MBAL.RL.GETDATA")) return GetData(s);
-  if (is("MBAL.RL.RESCALC")) return ResCalc(s);
+  // A command matches one test at most: those of every layer and step come first.
   if (is("MBAL.RL.WELLDATA")) {
     // SMBERRORDATA.CODE answers the outcome of the last well-data command.
     try {
@@ -229,7 +225,12 @@ void RunCommand(ServerState& s, const std::string& command) {
     }
     return;
   }
+  if (is("MBAL.RL.RESCALC")) return ResCalc(s);
   if (is("MBAL.RL.UPDATELAYERS")) return UpdateLayers(s);
+  if (starts(kInitialise)) return Initialise(s, command);
+  if (starts(kSaveFile)) return SaveFile(s, command);
+  if (is("MBAL.RL.ALLRESET")) return AllReset(s);
+  if (is("MBAL.RL.GETDATA")) return GetData(s);
   if (is("MBAL.RL.DOSTEP")) return DoStep(s);
   throw Failure{kErrorUnknownCommand, "unknown command \"" + InputExcerpt(command) + "\""};
 }

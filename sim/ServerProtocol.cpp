@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/NameHash.h"
 #include "core/Text.h"
 #include "sim/Reservoir.h"
 #include "sim/SimulatedServer.h"
@@ -49,37 +50,28 @@ constexpr FieldInfo kFields[] = {
     {"SMBERRORDATA.CODE", Field::ErrorCode, false},
 };
 
-constexpr char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// FNV-1a of the upper-cased text, so that a tag is hashed in any letter case without a copy.
-constexpr std::uint32_t UpperHash(std::string_view text) {
-  std::uint32_t h = 2166136261u;
-  for (const char c : text) {
-    h ^= static_cast<unsigned char>(Upper(c));
-    h *= 16777619u;
-  }
-  return h;
-}
-
+// A prefix in the case the link writes it takes one compare of its bytes.
 bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
+  if (text.size() < prefix.size()) return false;
+  const std::string_view start = text.substr(0, prefix.size());
+  return start == prefix || EqualIgnoringCase(start, prefix);
 }
 
-// The fields by the hash of their names, open addressing in a table four times their number:
-// one hash of the tag and, but for a rare collision, one compare.
+// The fields by the hash of their names in any letter case, open addressing in a table four
+// times their number: one hash of a few words of the tag and, but for a rare collision, one
+// compare.
 class FieldTable {
  public:
   constexpr FieldTable() {
     for (const FieldInfo& f : kFields) {
-      std::size_t i = UpperHash(f.name) % kSlots;
+      std::size_t i = NameHash(f.name, LetterCase::Folded) % kSlots;
       while (slots_[i] != nullptr) i = (i + 1) % kSlots;
       slots_[i] = &f;
     }
   }
   const FieldInfo* Find(std::string_view key) const {
-    for (std::size_t i = UpperHash(key) % kSlots; slots_[i] != nullptr; i = (i + 1) % kSlots) {
+    for (std::size_t i = NameHash(key, LetterCase::Folded) % kSlots; slots_[i] != nullptr;
+         i = (i + 1) % kSlots) {
       if (EqualIgnoringCase(slots_[i]->name, key)) return slots_[i];
     }
     return nullptr;

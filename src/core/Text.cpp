@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace corvane {
 
@@ -16,7 +17,48 @@ char UpperChar(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// value with decimals fixed digits, as std::to_chars writes it, for the common case of a
+// modest value and few decimals; nullptr when that case does not apply or the value lies too
+// close to a tie, and std::to_chars must decide from the full decimal expansion.
+//
+// Below 2^52 the rounded product p = |value| * 10^decimals is a multiple of its unit in the last
+// place, which divides one half, and lies within half a unit of the exact product. So unless p
+// is an integer plus exactly one half, the exact product lies on the same side of that half and
+// rounds to the same integer.
+char* WriteFixedExactly(char* out, double value, int decimals) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  static constexpr double kScaledLimit = 4503599627370496.0;  // 2^52
+  if (decimals > 9) return nullptr;
+  const double scale = kPowersOfTen[decimals];
+  const double p = std::fabs(value) * scale;
+  if (!(p < kScaledLimit)) return nullptr;
+  const double below = std::floor(p);
+  const double fraction = p - below;  // exact
+  if (fraction == 0.5) return nullptr;
+  auto scaled = static_cast<std::uint64_t>(below);
+  if (fraction > 0.5) ++scaled;
+
+  if (std::signbit(value)) *out++ = '-';
+  const auto unit = static_cast<std::uint64_t>(scale);
+  out = std::to_chars(out, out + 20, scaled / unit).ptr;
+  if (decimals > 0) {
+    *out++ = '.';
+    std::uint64_t rest = scaled % unit;
+    for (int i = decimals - 1; i >= 0; --i) {
+      out[i] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    out += decimals;
+  }
+  return out;
+}
+
 }  // namespace
+
+char* WriteFixed(char* out, char* end, double value, int decimals) {
+  if (char* written = WriteFixedExactly(out, value, decimals)) return written;
+  return std::to_chars(out, end, value, std::chars_format::fixed, decimals).ptr;
+}
 
 void AppendShortest(std::string& out, double value) {
   if (std::isnan(value)) {
@@ -149,12 +191,33 @@ std::string UpperAscii(std::string text) {
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  // Names mostly come in the case they are listed in: one compare of the bytes decides those.
-  if (a == b) return true;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-  }
-  return true;
+  const std::size_t n = a.size();
+  const auto letters = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (a[i] != b[i] && LowerChar(a[i]) != LowerChar(b[i])) return false;
+    }
+    return true;
+  };
+  // Names mostly come in the case they are listed in: a word of bytes at a time is compared as
+  // it is, the last word overlapping those before, and only a word that differs is compared
+  // letter by letter.
+  const auto inWords = [&](auto word) {
+    constexpr std::size_t kBytes = sizeof word;
+    const auto same = [&](std::size_t from) {
+      decltype(word) x;
+      decltype(word) y;
+      std::memcpy(&x, a.data() + from, kBytes);
+      std::memcpy(&y, b.data() + from, kBytes);
+      return x == y || letters(from, from + kBytes);
+    };
+    for (std::size_t i = 0; i + kBytes < n; i += kBytes) {
+      if (!same(i)) return false;
+    }
+    return same(n - kBytes);
+  };
+  if (n >= 8) return inWords(std::uint64_t{});
+  if (n >= 4) return inWords(std::uint32_t{});
+  return letters(0, n);
 }
 
 std::string HResultText(std::int32_t hr) {

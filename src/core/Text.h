@@ -11,6 +11,11 @@ namespace corvane {
 std::string ShortestText(double value);
 void AppendShortest(std::string& out, double value);
 
+// value, finite, with decimals digits after the point (and no point for none) into out..end, as
+// std::to_chars writes it in fixed format and printf's "%.*f" does; returns the end of the text.
+// Room for 330 characters and the decimals is always enough.
+char* WriteFixed(char* out, char* end, double value, int decimals);
+
 // The text in double quotes with the escapes \" \\ \n \t \r.
 std::string Quoted(std::string_view text);
 void AppendQuoted(std::string& out, std::string_view text);

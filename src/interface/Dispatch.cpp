@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
+#include "core/NameHash.h"
 #include "core/Text.h"
 #include "keywords/InflowTableBuilder.h"
 #include "keywords/PushList.h"
@@ -182,35 +181,6 @@ constexpr Row<std::string> kSetStringRows[] = {
     {"PREDICTIONSTARTDATE",
      [](Link& l, std::int16_t&, std::string& v) { l.state.PredictionStartDate = v; }},
 };
-
-// Four bytes of a name from `at` on (fewer at its end) as one number, the first byte lowest: a
-// load of four bytes on the little-endian machines the link is built for.
-constexpr std::uint32_t Word(std::string_view name, std::size_t at) {
-  if (!std::is_constant_evaluated() && at + 4 <= name.size()) {
-    static_assert(std::endian::native == std::endian::little);
-    std::uint32_t word;
-    std::memcpy(&word, name.data() + at, 4);
-    return word;
-  }
-  std::uint32_t word = 0;
-  for (std::size_t i = at; i < name.size() && i < at + 4; ++i) {
-    word |= static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])) << (8 * (i - at));
-  }
-  return word;
-}
-
-// A hash of a name from its length and its first and last eight bytes, in 32-bit arithmetic:
-// the same few steps for a name of any length, on 32-bit builds as on 64-bit ones.
-constexpr std::uint32_t NameHash(std::string_view name) {
-  const std::size_t n = name.size();
-  const std::size_t last = n > 8 ? n - 8 : 0;
-  std::uint32_t h = static_cast<std::uint32_t>(n) * 0x9E3779B1u;
-  for (const std::size_t at : {std::size_t{0}, std::size_t{4}, last, last + 4}) {
-    h = (h ^ Word(name, at)) * 0x85EBCA77u;
-    h ^= h >> 15;
-  }
-  return h;
-}
 
 // One table, hashed by exact name at compile time: a lookup hashes the name and compares it
 // with the name in its slot, so that it costs the same whatever the name's length and whatever

@@ -437,6 +437,7 @@ void AppendTable(LinkState& link, Build& build, bool testMode) {
   const bool averaged = mode == InflowTableMode::StepAverage;
   const double timeInDays = testMode ? link.TimeInDays[build.step] : 0.0;
   std::vector<RowValues> rows;
+  rows.reserve(kRows);
   for (int i = kRows; i >= 1; --i) {
     const RowValues row = testMode ? TestModelRow(build, timeInDays, i)
                                    : ExchangeRow(link, build, i, RowPressure(mode, build, i));

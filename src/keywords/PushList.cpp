@@ -1,19 +1,26 @@
 #include "keywords/PushList.h"
 
 #include <limits>
+#include <utility>
 
 #include "core/RuntimeError.h"
 
 namespace corvane {
 
-void AddPushString(LinkState& link, const std::string& text) {
+void AddPushString(LinkState& link, std::string text) {
   if (link.NumPushStrings == std::numeric_limits<std::int16_t>::max()) Raise(kErrorOverflow);
-  link.PushStrings.push_back(text);
+  link.PushStrings.push_back(std::move(text));
   link.NumPushStrings = static_cast<std::int16_t>(link.NumPushStrings + 1);
 }
 
 void ClearPushStrings(LinkState& link) {
-  std::vector<std::string>().swap(link.PushStrings);
+  // A layer's block has a dozen lines or so.
+  constexpr std::size_t kKeptRoom = 64;
+  if (link.PushStrings.capacity() > kKeptRoom) {
+    std::vector<std::string>().swap(link.PushStrings);
+  } else {
+    link.PushStrings.clear();
+  }
   link.NumPushStrings = 0;
 }
 

@@ -6,8 +6,10 @@
 
 namespace corvane {
 
-// Appends a copy of text as the next line; error 6 at 32767 lines, list unchanged.
-void AddPushString(LinkState& link, const std::string& text);
+// Appends text as the next line; error 6 at 32767 lines, list unchanged.
+void AddPushString(LinkState& link, std::string text);
+// Empties the list. It keeps its room for a block of the usual size, so that the next layer's
+// block does not allocate it again; a list grown far beyond that gives its memory back.
 void ClearPushStrings(LinkState& link);
 // Stores the layer slot for the next build; a number above NumMbalLayers stores 0.
 void SetPushLayerNumber(LinkState& link, std::int16_t number);

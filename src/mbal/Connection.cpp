@@ -159,6 +159,8 @@ void OSDoFileCommand(LinkState& link, const std::string& prefix, const std::stri
 }
 
 std::string GetAppNameFromTag(LinkState& link, const std::string& tag) {
+  // Nearly every tag is one of MBAL's, named in upper case: it needs no search and no check.
+  if (tag.starts_with("MBAL.")) return "MBAL";
   const std::size_t dot = tag.find('.');
   // 1-based position of the first dot; 0 when there is none.
   const std::size_t position = dot == std::string::npos ? 0 : dot + 1;

@@ -101,42 +101,6 @@ std::optional<CalendarDate> ReadDayMonthYear(std::string_view text) {
   return CheckedDate(DigitsValue(year), month, day);
 }
 
-// value with decimals fixed digits, as std::to_chars writes it, for the common case of a
-// modest value and few decimals; nullptr when that case does not apply or the value lies too
-// close to a tie, and std::to_chars must decide from the full decimal expansion.
-//
-// Below 2^52 the rounded product p = |value| * 10^decimals is a multiple of its unit in the last
-// place, which divides one half, and lies within half a unit of the exact product. So unless p
-// is an integer plus exactly one half, the exact product lies on the same side of that half and
-// rounds to the same integer.
-char* WriteFixedExactly(char* out, double value, int decimals) {
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-  static constexpr double kScaledLimit = 4503599627370496.0;  // 2^52
-  if (decimals > 9) return nullptr;
-  const double scale = kPowersOfTen[decimals];
-  const double p = std::fabs(value) * scale;
-  if (!(p < kScaledLimit)) return nullptr;
-  const double below = std::floor(p);
-  const double fraction = p - below;  // exact
-  if (fraction == 0.5) return nullptr;
-  auto scaled = static_cast<std::uint64_t>(below);
-  if (fraction > 0.5) ++scaled;
-
-  if (std::signbit(value)) *out++ = '-';
-  const auto unit = static_cast<std::uint64_t>(scale);
-  out = std::to_chars(out, out + 20, scaled / unit).ptr;
-  if (decimals > 0) {
-    *out++ = '.';
-    std::uint64_t rest = scaled % unit;
-    for (int i = decimals - 1; i >= 0; --i) {
-      out[i] = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    }
-    out += decimals;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string PortableRegionalSettings::DecimalSeparator() const {
@@ -232,11 +196,7 @@ void AppendNumber(std::string& text, const RegionalSettings& regional, double va
   // The largest double has 309 integer digits; add the sign, the point and the decimals. Only
   // the characters written are read, so the buffer is not cleared.
   char buffer[320 + kMaxDecimals];
-  char* end = WriteFixedExactly(buffer, value, decimals);
-  if (end == nullptr) {
-    end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals)
-              .ptr;
-  }
+  char* end = WriteFixed(buffer, buffer + sizeof buffer, value, decimals);
   std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
 
   bool negative = false;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
 #include "core/Text.h"
 
 namespace corvane {
@@ -22,6 +27,52 @@ TEST(Text, ComparesIgnoringTheCaseOfAsciiLetters) {
       {"", "", true},         {"@", "`", false},    {"\xC9", "\xE9", false},
   };
   for (const auto& c : cases) EXPECT_EQ(EqualIgnoringCase(c.a, c.b), c.equal) << c.a << c.b;
+}
+
+// The compare takes words of bytes at a time, the last overlapping those before: a difference in
+// letter case, or a real one, at any place of a name of any length decides alike.
+TEST(Text, ComparesIgnoringCaseAtEveryPlaceOfANameOfAnyLength) {
+  for (std::size_t n = 1; n <= 26; ++n) {
+    std::string name;
+    for (std::size_t i = 0; i < n; ++i) name += static_cast<char>('a' + i % 26);
+    for (std::size_t at = 0; at < n; ++at) {
+      std::string upper = name;
+      upper[at] = static_cast<char>(upper[at] - 'a' + 'A');
+      std::string other = name;
+      other[at] = other[at] == 'z' ? 'y' : static_cast<char>(other[at] + 1);
+      // '@' and '`' differ in the bit that tells an upper-case letter from its lower-case one.
+      std::string at1 = name;
+      std::string at2 = name;
+      at1[at] = '@';
+      at2[at] = '`';
+      EXPECT_TRUE(EqualIgnoringCase(name, upper)) << name << " " << upper;
+      EXPECT_FALSE(EqualIgnoringCase(name, other)) << name << " " << other;
+      EXPECT_FALSE(EqualIgnoringCase(at1, at2)) << at1 << " " << at2;
+    }
+  }
+}
+
+// Fixed text as printf's "%.*f" writes it (the step table's columns), at any size, near a tie of
+// the last decimal and on it, of either sign.
+TEST(Text, WritesFixedTextAsPrintfDoes) {
+  std::mt19937_64 random(29);
+  std::uniform_real_distribution<double> exponent(-8.0, 300.0);
+  std::uniform_int_distribution<int> decimalsOf(0, 12);
+  std::uniform_int_distribution<long long> whole(-3000000, 3000000);
+  for (int i = 0; i < 100000; ++i) {
+    const int decimals = decimalsOf(random);
+    double value = std::pow(10.0, exponent(random)) * (i % 2 ? 1 : -1);
+    if (i % 3 == 0) {
+      const double tie = (static_cast<double>(whole(random)) + 0.5) / std::pow(10.0, decimals);
+      value = i % 5 == 0 ? tie : std::nextafter(tie, i % 2 ? 1e300 : -1e300);
+    }
+    if (i % 97 == 0) value = i % 2 ? 0.0 : -0.0;
+    char printed[400];
+    std::snprintf(printed, sizeof printed, "%.*f", decimals, value);
+    char written[400];
+    char* end = WriteFixed(written, written + sizeof written, value, decimals);
+    ASSERT_EQ(std::string(written, end), printed) << std::hexfloat << value << " with " << decimals;
+  }
 }
 
 TEST(Text, TerminalTextKeepsPrintableTextAndUtf8AndEscapesTheRest) {

@@ -51,21 +51,33 @@ TEST(RunSummary, EstimatesEachKindFromItsTimedCalls) {
 }
 
 // The totals are the sums of the rounded parts (371.4 and 288.4 calls, 0.1933 and 0.2013 ms), so
-// the line adds up; the median and the slowest step come with the slowest step's number.
+// the line adds up; the median and the slowest step come with the slowest step's number, by the
+// wall clock and, given one CPU time per step, by the thread's CPU time: here step 2 was slow
+// only by the wall clock (it waited for the processor), step 1 by both.
 TEST(RunSummary, TotalsAddUpAfterRoundingAndTheSlowestStepIsNamed) {
   std::vector<double> steps(60, 0.0003);
   steps[0] = 0.0020;
   steps[1] = 0.00444;
   steps[7] = 0.0001;
+  std::vector<double> cpu(60, 0.00029);
+  cpu[0] = 0.0019;
   ServerStats server;
   server.main = {22284, 22284, 0.0116};
   server.error = {17304, 17304, 0};
-  EXPECT_EQ(StepSummary(steps, server),
-            "Per time step: 659 server calls (371 DoCommand, SetValue or GetValue, 288 "
-            "GetLastError or GetErrorDescription), 0.394 ms in all, 0.193 ms in the server (one "
-            "call in 16 timed), 0.201 ms in the link and this host; the median step 0.300 ms, "
-            "the slowest 4.440 ms (step 2).\n");
-  EXPECT_EQ(StepSummary({}, server), "");
+  const std::string line =
+      "Per time step: 659 server calls (371 DoCommand, SetValue or GetValue, 288 "
+      "GetLastError or GetErrorDescription), 0.394 ms in all, 0.193 ms in the server (one "
+      "call in 16 timed), 0.201 ms in the link and this host; the median step 0.300 ms, "
+      "the slowest 4.440 ms (step 2)";
+  EXPECT_EQ(StepSummary(steps, cpu, server),
+            line +
+                "; by the CPU time of the thread, the median step 0.290 ms, the slowest "
+                "1.900 ms (step 1).\n");
+  // Without a CPU time for every step (a platform that does not keep it) the line has none.
+  for (const std::vector<double>& without : {std::vector<double>{}, std::vector<double>(59, 0.0)}) {
+    EXPECT_EQ(StepSummary(steps, without, server), line + ".\n");
+  }
+  EXPECT_EQ(StepSummary({}, {}, server), "");
 }
 
 }  // namespace

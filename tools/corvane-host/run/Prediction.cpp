@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "core/Text.h"
@@ -34,51 +35,56 @@ class PropertyCalls {
  public:
   explicit PropertyCalls(LinkDoor& door) : door_(door) {}
 
-  void SetNum(const std::string& name, int num = 0, double value = 0) {
+  void SetNum(std::string_view name, int num = 0, double value = 0) {
     std::int16_t n = static_cast<std::int16_t>(num);
     std::int16_t id = 0;
-    std::string property = name;
+    std::string property(name);
     Check(name, door_.SetPropertyNum(n, property, id, value));
   }
-  double GetNum(const std::string& name, int num = 0) {
+  double GetNum(std::string_view name, int num = 0) {
     std::int16_t n = static_cast<std::int16_t>(num);
     std::int16_t id = 0;
-    std::string property = name;
+    std::string property(name);
     double result = 0;
     Check(name, door_.GetPropertyNum(n, property, id, result));
     return result;
   }
   // The gets that answer in Num.
-  int GetCount(const std::string& name) {
+  int GetCount(std::string_view name) {
     std::int16_t n = 0;
     std::int16_t id = 0;
-    std::string property = name;
+    std::string property(name);
     double result = 0;
     Check(name, door_.GetPropertyNum(n, property, id, result));
     return n;
   }
-  void SetStr(const std::string& name, int num, const std::string& value) {
+  void SetStr(std::string_view name, int num, const std::string& value) {
     std::int16_t n = static_cast<std::int16_t>(num);
     std::int16_t id = 0;
-    std::string property = name;
+    std::string property(name);
     std::string v = value;
     Check(name, door_.SetPropertyString(n, property, id, v));
   }
-  std::string GetStr(const std::string& name, int num = 0) {
+  std::string GetStr(std::string_view name, int num = 0) {
+    std::string result;
+    GetStrInto(name, num, result);
+    return result;
+  }
+  // The answer into result, whose room the link's text may reuse.
+  void GetStrInto(std::string_view name, int num, std::string& result) {
     std::int16_t n = static_cast<std::int16_t>(num);
     std::int16_t id = 0;
-    std::string property = name;
-    std::string result;
+    std::string property(name);
+    result.clear();
     Check(name, door_.GetPropertyString(n, property, id, result));
-    return result;
   }
 
  private:
   // A failed call after the server reported a failure is a consequence of it (reads after a
   // failure answer empty text): the server failure is then named as the cause.
-  void Check(const std::string& name, HResult hr) {
+  void Check(std::string_view name, HResult hr) {
     if (hr == kSuccess) return;
-    const std::string call = "the call " + name + " failed with " + HResultText(hr);
+    const std::string call = "the call " + std::string(name) + " failed with " + HResultText(hr);
     if (Answer("SERVERSTATUS") == 1 && Answer("ABORTLEVEL") == 1) {
       throw Stopped{
           "the reservoir server reported a failure (SERVERSTATUS 1, ABORTLEVEL 1), "
@@ -88,10 +94,10 @@ class PropertyCalls {
     throw Stopped{call};
   }
   // A get that answers in Num, read without a check; -1 when the read fails.
-  int Answer(const std::string& name) {
+  int Answer(std::string_view name) {
     std::int16_t n = 0;
     std::int16_t id = 0;
-    std::string property = name;
+    std::string property(name);
     double result = 0;
     return door_.GetPropertyNum(n, property, id, result) == kSuccess ? n : -1;
   }
@@ -321,14 +327,21 @@ class Prediction {
     serverAtLoop_ = stats_;
     stepSeconds_.clear();
     stepSeconds_.reserve(static_cast<std::size_t>(case_.steps) + 1);
+    stepCpuSeconds_.clear();
+    stepCpuSeconds_.reserve(static_cast<std::size_t>(case_.steps) + 1);
     stepStart_ = Clock::now();
+    stepCpuStart_ = ThreadCpuSeconds();
   }
 
-  // One clock read per step: the time since the last step ended.
+  // One read of each clock per step: the time since the last step ended, by the wall clock and
+  // by the thread's CPU time where the platform keeps it.
   void StepDone() {
     const Clock::time_point now = Clock::now();
     stepSeconds_.push_back(std::chrono::duration<double>(now - stepStart_).count());
     stepStart_ = now;
+    const std::optional<double> cpu = ThreadCpuSeconds();
+    if (cpu && stepCpuStart_) stepCpuSeconds_.push_back(*cpu - *stepCpuStart_);
+    stepCpuStart_ = cpu;
   }
 
   // Says, at the case file's line, that layer i names an MBAL well or layer the model lacks, and
@@ -415,9 +428,12 @@ class Prediction {
       s.failed = true;
       return s;
     }
-    std::vector<std::string> lines;
     const int count = host_.GetCount("NUMBEROFPUSHSTRINGS");
-    for (int k = 1; k <= count; ++k) lines.push_back(host_.GetStr("PUSHSTRING", k));
+    // The lines of the last block keep their room for this one's.
+    lines_.resize(static_cast<std::size_t>(std::max(count, 0)));
+    for (int k = 1; k <= count; ++k)
+      host_.GetStrInto("PUSHSTRING", k, lines_[static_cast<std::size_t>(k - 1)]);
+    const std::vector<std::string>& lines = lines_;
     s.built = true;
     s.open = host_.GetNum("LAYEROPENSTATUS", n) != 0;
     const PushBlock block = ReadPushBlock(lines);
@@ -512,7 +528,7 @@ class Prediction {
       out_ << "Results file (written by the reservoir server): " << TerminalText(files_.results)
            << "\n";
     }
-    err_ << StepSummary(stepSeconds_, serverInLoop_);
+    err_ << StepSummary(stepSeconds_, stepCpuSeconds_, serverInLoop_);
   }
 
  private:
@@ -526,17 +542,22 @@ class Prediction {
   const ServerStats& stats_;
   std::vector<bool> linked_;
   std::set<std::size_t> warned_;
+  // The PUSH block of the layer being read.
+  std::vector<std::string> lines_;
   // What the plot draws, from the first step of the last attempt on.
   std::optional<PredictionSeries> plotted_;
   // Every step's row, kept only when the table file is asked for (--table).
   std::vector<std::vector<LayerStep>> tableRows_;
   bool saved_ = false;
   Reached reached_ = Reached::Nothing;
-  // The step loop of the last attempt: the server's share and each whole step's seconds.
+  // The step loop of the last attempt: the server's share and each whole step's seconds, by the
+  // wall clock and by the thread's CPU time (none where the platform does not keep it).
   ServerStats serverAtLoop_;
   ServerStats serverInLoop_;
   std::vector<double> stepSeconds_;
+  std::vector<double> stepCpuSeconds_;
   Clock::time_point stepStart_ = Clock::now();
+  std::optional<double> stepCpuStart_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "corvane-host/run/PushBlock.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string_view>
 
@@ -29,18 +30,44 @@ bool IsSpaceOrQuote(char c) {
   return IsSpace(c) || c == '\'';
 }
 
-// The words of text between separators.
-template <bool (*Separator)(char)>
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
-  std::size_t at = 0;
-  while (true) {
-    while (at < text.size() && Separator(text[at])) ++at;
-    if (at == text.size()) return words;
-    const std::size_t start = at;
-    while (at < text.size() && !Separator(text[at])) ++at;
-    words.push_back(text.substr(start, at - start));
+// The first words of text between separators, as many as a line's reader looks at: a line's
+// words are read in place, without an allocation per line.
+class FirstWords {
+ public:
+  static constexpr std::size_t kMost = 9;
+
+  template <bool (*Separator)(char)>
+  static FirstWords Of(std::string_view text) {
+    FirstWords words;
+    std::size_t at = 0;
+    while (words.count_ < kMost) {
+      while (at < text.size() && Separator(text[at])) ++at;
+      if (at == text.size()) break;
+      const std::size_t start = at;
+      while (at < text.size() && !Separator(text[at])) ++at;
+      words.words_[words.count_++] = text.substr(start, at - start);
+    }
+    return words;
   }
+
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+  std::string_view operator[](std::size_t i) const { return words_[i]; }
+
+ private:
+  std::array<std::string_view, kMost> words_;
+  std::size_t count_ = 0;
+};
+
+// Where the last marker in text starts; npos for none. Only the places of the marker's last
+// character are compared, few in a line for a marker that ends in a quote.
+std::size_t FindLast(std::string_view text, std::string_view marker) {
+  if (marker.empty() || marker.size() > text.size()) return std::string_view::npos;
+  for (std::size_t at = text.size() - marker.size() + 1; at-- > 0;) {
+    if (text[at + marker.size() - 1] == marker.back() && text.substr(at, marker.size()) == marker)
+      return at;
+  }
+  return std::string_view::npos;
 }
 
 }  // namespace
@@ -48,22 +75,21 @@ std::vector<std::string_view> Words(std::string_view text) {
 PushLine ReadPushLine(const std::string& line) {
   using Kind = PushLine::Kind;
   PushLine read;
-  if (line.rfind("RATE LGR bbl/mmscf = ", 0) == 0) {
-    const std::vector<std::string_view> w = Words<IsSpace>(std::string_view(line).substr(21));
+  if (line.starts_with("RATE LGR bbl/mmscf = ")) {
+    const FirstWords w = FirstWords::Of<IsSpace>(std::string_view(line).substr(21));
     if (!w.empty()) read.value = Number(w[0]);
     read.kind =
         line.find("wcut =100.0") != std::string::npos ? Kind::WaterRatio : Kind::CondensateRatio;
     return read;
   }
-  const std::size_t at = line.rfind(" Error = note Line = '");
+  const std::size_t at = FindLast(line, " Error = note Line = '");
   if (at == std::string::npos) {
     if (line.size() >= 7 && line.compare(line.size() - 7, 7, " REMOVE") == 0) {
       read.kind = Kind::Remove;
     }
     return read;
   }
-  const std::vector<std::string_view> w =
-      Words<IsSpaceOrQuote>(std::string_view(line).substr(at + 22));
+  const FirstWords w = FirstWords::Of<IsSpaceOrQuote>(std::string_view(line).substr(at + 22));
   const bool table = !w.empty() && (w[0] == "IFPTAB" || w[0] == "GIFPTAB");
   const bool gas = table && w[0] == "GIFPTAB";
   if (table && w.size() >= 2 && w[1] == "EXECUTE") {
@@ -92,6 +118,7 @@ PushLine ReadPushLine(const std::string& line) {
 PushBlock ReadPushBlock(const std::vector<std::string>& lines) {
   using Kind = PushLine::Kind;
   PushBlock b;
+  b.rows.reserve(lines.size());
   for (const std::string& line : lines) {
     const PushLine read = ReadPushLine(line);
     switch (read.kind) {

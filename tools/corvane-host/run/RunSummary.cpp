@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <numeric>
 #include <type_traits>
 
@@ -113,6 +114,18 @@ double KindSeconds(const ServerStats::Kind& kind) {
          static_cast<double>(kind.timedCalls);
 }
 
+// "the median step M ms, the slowest S ms (step N)" of the steps' seconds.
+std::string MedianAndSlowest(const std::vector<double>& seconds) {
+  std::vector<double> sorted = seconds;
+  const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+  std::nth_element(sorted.begin(), middle, sorted.end());
+  const auto slowest = std::max_element(seconds.begin(), seconds.end());
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "the median step %.3f ms, the slowest %.3f ms (step %ld)",
+                1e3 * *middle, 1e3 * *slowest, static_cast<long>(slowest - seconds.begin()) + 1);
+  return buf;
+}
+
 }  // namespace
 
 ServerStats ServerStats::Since(const ServerStats& earlier) const {
@@ -131,7 +144,18 @@ std::unique_ptr<OpenServerFactory> CountingFactory(std::unique_ptr<OpenServerFac
   return std::make_unique<Counting>(std::move(inner), std::move(stats));
 }
 
-std::string StepSummary(const std::vector<double>& stepSeconds, const ServerStats& server) {
+std::optional<double> ThreadCpuSeconds() {
+#ifdef _WIN32
+  return std::nullopt;
+#else
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return std::nullopt;
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+#endif
+}
+
+std::string StepSummary(const std::vector<double>& stepSeconds,
+                        const std::vector<double>& stepCpuSeconds, const ServerStats& server) {
   const int steps = static_cast<int>(stepSeconds.size());
   if (steps == 0) return {};
   const double seconds = std::accumulate(stepSeconds.begin(), stepSeconds.end(), 0.0);
@@ -142,21 +166,19 @@ std::string StepSummary(const std::vector<double>& stepSeconds, const ServerStat
   const long perStepErrorCalls = std::lround(static_cast<double>(server.error.calls) / steps);
   const long serverMicroseconds = std::lround(1e6 * serverSeconds / steps);
   const long hostMicroseconds = std::lround(1e6 * (seconds - serverSeconds) / steps);
-  std::vector<double> sorted = stepSeconds;
-  const auto middle = sorted.begin() + steps / 2;
-  std::nth_element(sorted.begin(), middle, sorted.end());
-  const auto slowest = std::max_element(stepSeconds.begin(), stepSeconds.end());
   char buf[480];
   std::snprintf(buf, sizeof buf,
                 "Per time step: %ld server calls (%ld DoCommand, SetValue or GetValue, %ld "
                 "GetLastError or GetErrorDescription), %.3f ms in all, %.3f ms in the server "
-                "(one call in %ld timed), %.3f ms in the link and this host; the median step "
-                "%.3f ms, the slowest %.3f ms (step %ld).\n",
+                "(one call in %ld timed), %.3f ms in the link and this host; ",
                 perStepCalls + perStepErrorCalls, perStepCalls, perStepErrorCalls,
                 (serverMicroseconds + hostMicroseconds) / 1e3, serverMicroseconds / 1e3,
-                ServerStats::kTimedOneIn, hostMicroseconds / 1e3, 1e3 * *middle, 1e3 * *slowest,
-                static_cast<long>(slowest - stepSeconds.begin()) + 1);
-  return buf;
+                ServerStats::kTimedOneIn, hostMicroseconds / 1e3);
+  std::string line = buf + MedianAndSlowest(stepSeconds);
+  if (stepCpuSeconds.size() == stepSeconds.size()) {
+    line += "; by the CPU time of the thread, " + MedianAndSlowest(stepCpuSeconds);
+  }
+  return line + ".\n";
 }
 
 }  // namespace corvane::host

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,10 +33,18 @@ struct ServerStats {
 std::unique_ptr<OpenServerFactory> CountingFactory(std::unique_ptr<OpenServerFactory> inner,
                                                    std::shared_ptr<ServerStats> stats);
 
+// The CPU seconds the calling thread has used so far, on platforms that count them finely
+// (POSIX); nullopt elsewhere (Windows counts them in scheduler ticks of about 16 ms, too coarse
+// for a step).
+std::optional<double> ThreadCpuSeconds();
+
 // The summary line of the time steps, from each step's wall-clock seconds and the server's
 // share of them: server calls per step (every one, then the two kinds), milliseconds per step in
 // all, in the server (estimated) and in the link and the host, then the median and the slowest
-// step.
-std::string StepSummary(const std::vector<double>& stepSeconds, const ServerStats& server);
+// step. With each step's CPU seconds of the thread that ran it (stepCpuSeconds, one per step),
+// the median and the slowest step by CPU time too: a step slow by the wall clock but not by its
+// CPU time waited for the processor (another process had it), and did no more work.
+std::string StepSummary(const std::vector<double>& stepSeconds,
+                        const std::vector<double>& stepCpuSeconds, const ServerStats& server);
 
 }  // namespace corvane::host

@@ -12,10 +12,19 @@ namespace {
 
 constexpr std::size_t kCell = 37;  // characters of a layer's column
 
+// v with decimals digits after the point, right-aligned in width, as printf's "%*.*f" writes it.
 std::string Fixed(double v, int decimals, int width) {
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
-  return buf;
+  if (!std::isfinite(v)) {
+    std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, v);
+    return buf;
+  }
+  const std::size_t length =
+      static_cast<std::size_t>(WriteFixed(buf, buf + sizeof buf, v, decimals) - buf);
+  const std::size_t blanks = static_cast<std::size_t>(width) > length ? width - length : 0;
+  std::string text(blanks, ' ');
+  text.append(buf, length);
+  return text;
 }
 
 // A number right-aligned in its field, and a blank before it still when it fills the field, so
