@@ -39,11 +39,20 @@ char* WriteFixedExactly(char* out, double value, int decimals) {
   if (fraction > 0.5) ++scaled;
 
   if (std::signbit(value)) *out++ = '-';
+  // The whole part by a division of doubles (scaled, at most 2^52, is one exactly), put right
+  // where the quotient rounded up to the next whole number or fell short of it: an integer
+  // division is slow on many processors.
   const auto unit = static_cast<std::uint64_t>(scale);
-  out = std::to_chars(out, out + 20, scaled / unit).ptr;
+  auto whole = static_cast<std::uint64_t>(static_cast<double>(scaled) / scale);
+  if (whole * unit > scaled) {
+    --whole;
+  } else if (scaled - whole * unit >= unit) {
+    ++whole;
+  }
+  out = std::to_chars(out, out + 20, whole).ptr;
   if (decimals > 0) {
     *out++ = '.';
-    std::uint64_t rest = scaled % unit;
+    std::uint64_t rest = scaled - whole * unit;
     for (int i = decimals - 1; i >= 0; --i) {
       out[i] = static_cast<char>('0' + rest % 10);
       rest /= 10;

@@ -324,6 +324,9 @@ class Prediction {
 
     reached_ = Reached::Initialised;
     PrintTableHead(out_, case_, linked_);
+    // The plot's series take their room for every step with the prediction's set-up, not in its
+    // first step.
+    plotted_.emplace(case_, linked_);
     serverAtLoop_ = stats_;
     stepSeconds_.clear();
     stepSeconds_.reserve(static_cast<std::size_t>(case_.steps) + 1);
@@ -403,7 +406,6 @@ class Prediction {
       if (std::isfinite(row[i].ps)) host_.SetNum("LAYERSTATPRESSURE2", n, row[i].ps);
       host_.SetNum("LAYERFLOWPRESSURE2", n, layers[i].fbhp);
     }
-    if (!plotted_) plotted_.emplace(case_, linked_);
     plotted_->Add(days / 365.25, row);
     if (!files_.table.empty()) tableRows_.push_back(row);
     // A failed step's cause, the server's message, comes before its row.
