@@ -16,7 +16,8 @@ namespace name_hash {
 // Four bytes of a name from `at` on (fewer at its end) as one number, the first byte lowest: a
 // load of four bytes on the little-endian machines the link is built for. Folded, every byte
 // has its bit 0x20 set, which makes an upper-case ASCII letter its lower-case one.
-constexpr std::uint32_t Word(std::string_view name, std::size_t at, LetterCase letterCase) {
+constexpr std::uint32_t Word(std::string_view name, std::size_t at,
+                             LetterCase letterCase = LetterCase::Exact) {
   const std::uint32_t fold = letterCase == LetterCase::Folded ? 0x20u : 0u;
   if (!std::is_constant_evaluated() && at + 4 <= name.size()) {
     static_assert(std::endian::native == std::endian::little);
