@@ -32,6 +32,7 @@ class SimulatedServer : public OpenServer {
     return EqualIgnoringCase(appName, "MBAL") ? errors_.LastError() : 0;
   }
   std::string GetErrorDescription(std::int32_t code) override { return errors_.Description(code); }
+  bool GivesNotes() const override { return false; }
 
  private:
   ServerState state_;

@@ -26,6 +26,7 @@ bool Usable(const LinkState& link) {
 // What the server object has to say about its last call, as a message; with the message list
 // full it is left out, so that a call the server answered never fails for it.
 void TakeServerNote(LinkState& link) {
+  if (!link.ServerGivesNotes) return;
   const std::string note = link.ServerObject->TakeNote();
   if (note.empty()) return;
   try {
@@ -108,6 +109,7 @@ void ReplaceServer(LinkState& link, std::unique_ptr<OpenServer> next) {
   if (link.ServerObject && link.ServerHoldsSteps) link.PredictionResultsLost = true;
   link.ServerHoldsSteps = false;
   link.ServerObject = std::move(next);
+  link.ServerGivesNotes = !link.ServerObject || link.ServerObject->GivesNotes();
 }
 
 void UninitialiseServer(LinkState& link) {

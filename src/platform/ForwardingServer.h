@@ -26,6 +26,7 @@ class ForwardingServer : public OpenServer {
     return inner_->GetErrorDescription(code);
   }
   std::string TakeNote() override { return inner_->TakeNote(); }
+  bool GivesNotes() const override { return inner_->GivesNotes(); }
 
  private:
   std::unique_ptr<OpenServer> inner_;

@@ -41,6 +41,9 @@ class OpenServer {
   // A word for the link's messages about the last call, given once (a busy server that took
   // the call only after a while); empty for none.
   virtual std::string TakeNote() { return {}; }
+  // False for a server whose TakeNote never gives a word, which the link then does not ask
+  // after every call.
+  virtual bool GivesNotes() const { return true; }
 };
 
 // Creates server objects by programmatic identifier. Dropping the returned object releases the

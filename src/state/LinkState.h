@@ -68,6 +68,8 @@ struct LinkState {
 
   // The reservoir server connection.
   std::unique_ptr<OpenServer> ServerObject;
+  // False when the server object put in place never gives a note (OpenServer::GivesNotes).
+  bool ServerGivesNotes = true;
   std::int16_t ServerActive = kVariantFalse;
   std::int16_t MbalModelHandle = 0;
   double MbalStartTime = 0.0;

@@ -167,15 +167,22 @@ TEST(Wrappers, ReportOnlyCodesAboveZero) {
 }
 
 // A server's note about a call (a busy server that took it late) becomes one message of type
-// "MESSAGE", whichever wrapper made the call.
+// "MESSAGE", whichever wrapper made the call. A server that says it gives no notes (through the
+// object that wraps it) is not asked for one.
 TEST(Wrappers, PassTheServersNoteOnAsOneMessage) {
-  for (const Op op : {Op::Do, Op::SetInt, Op::SetDouble, Op::Get}) {
-    FakeLink f;
-    InitialiseServer(f.link);
-    f.server.note = "INFO  : busy";
-    CallWrapper(f.link, op);
-    CallWrapper(f.link, op);
-    EXPECT_EQ(f.Messages(), (MessageList{{"INFO  : busy", "MESSAGE"}}));
+  for (const bool givesNotes : {true, false}) {
+    for (const Op op : {Op::Do, Op::SetInt, Op::SetDouble, Op::Get}) {
+      FakeLink f;
+      f.server.givesNotes = givesNotes;
+      InitialiseServer(f.link);
+      f.server.note = "INFO  : busy";
+      CallWrapper(f.link, op);
+      CallWrapper(f.link, op);
+      const MessageList expected =
+          givesNotes ? MessageList{{"INFO  : busy", "MESSAGE"}} : MessageList{};
+      EXPECT_EQ(f.Messages(), expected);
+      EXPECT_EQ(f.server.note, givesNotes ? "" : "INFO  : busy");
+    }
   }
 }
 

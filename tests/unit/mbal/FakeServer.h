@@ -32,8 +32,9 @@ struct ServerScript {
   std::map<std::string, std::int32_t> lastErrors;
   bool refuse = false;
   int created = 0;
-  // What TakeNote gives after the next call (then nothing).
+  // What TakeNote gives after the next call (then nothing), and what GivesNotes says.
   std::string note;
+  bool givesNotes = true;
 
   // A server object that fails: after answering `answered` calls of any kind, every further
   // call of object number `object` throws with `code` (logged as "raise CODE").
@@ -107,6 +108,7 @@ class FakeServer : public OpenServer {
     return "description " + std::to_string(code);
   }
   std::string TakeNote() override { return std::exchange(script_.note, {}); }
+  bool GivesNotes() const override { return script_.givesNotes; }
 
  private:
   void FailIfScripted() {
