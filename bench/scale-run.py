@@ -4,8 +4,8 @@
 writes a case of LAYERS layers, ten to a well (LAYERS / 10 oil producers), on ten oil tanks in
 STEPS daily steps, with its model, into FOLDER, runs TOOL on it and writes FOLDER/scale-LAYERS-
 STEPS-RUN.json (RUN 1 by default): the tool's per-step split (milliseconds per step in all, in
-the server, in the link and the host; the median and the slowest step), the run's wall-clock
-seconds and its peak resident memory. The tanks' bubble point lies below the pressure the
+the server, in the link and the host; the median and the slowest step, by the wall clock and by
+the CPU time of the tool's thread), the run's wall-clock seconds and its peak resident memory. The tanks' bubble point lies below the pressure the
 network holds, so that no tank falls below it. Called by scripts/performance.sh."""
 import json
 import pathlib
@@ -49,7 +49,9 @@ def write_case(layers, steps, folder):
 SUMMARY = re.compile(
     r"Per time step: .*?, (?P<all>[0-9.]+) ms in all, (?P<server>[0-9.]+) ms in the server "
     r".*?, (?P<host>[0-9.]+) ms in the link and this host; the median step (?P<median>[0-9.]+) "
-    r"ms, the slowest (?P<slowest>[0-9.]+) ms \(step (?P<slowest_step>[0-9]+)\)")
+    r"ms, the slowest (?P<slowest>[0-9.]+) ms \(step (?P<slowest_step>[0-9]+)\)"
+    r"(?:; by the CPU time of the thread, the median step (?P<cpu_median>[0-9.]+) ms, the slowest "
+    r"(?P<cpu_slowest>[0-9.]+) ms \(step (?P<cpu_slowest_step>[0-9]+)\))?")
 
 
 def main():
@@ -72,7 +74,8 @@ def main():
     found = SUMMARY.search(run.stderr)
     if run.returncode != 0 or not found:
         sys.exit(f"{tool} run {case} failed (status {run.returncode}):\n{run.stderr}")
-    figures = {key: float(value) for key, value in found.groupdict().items()}
+    # The CPU figures are there where the platform keeps each thread's CPU time.
+    figures = {key: float(value) for key, value in found.groupdict().items() if value is not None}
     figures.update(layers=layers, steps=steps, seconds=seconds,
                    peak_mb=resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024)
     (folder / f"scale-{layers}-{steps}-{run_number}.json").write_text(json.dumps(figures, indent=1) + "\n")
