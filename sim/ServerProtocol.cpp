@@ -50,11 +50,8 @@ constexpr FieldInfo kFields[] = {
     {"SMBERRORDATA.CODE", Field::ErrorCode, false},
 };
 
-// A prefix in the case the link writes it takes one compare of its bytes.
 bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  const std::string_view start = text.substr(0, prefix.size());
-  return start == prefix || EqualIgnoringCase(start, prefix);
+  return text.size() >= prefix.size() && EqualIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 // The fields by the hash of their names in any letter case, open addressing in a table four

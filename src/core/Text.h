@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,47 @@ std::string InputExcerpt(std::string_view text);
 // depend on the locale of the process the link runs in.
 std::string LowerAscii(std::string text);
 std::string UpperAscii(std::string text);
-bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
+namespace text_detail {
+
+constexpr char LowerChar(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace text_detail
+
+// In line: the link, the server and the tool compare names and tags in every call.
+inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const std::size_t n = a.size();
+  const auto letters = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (a[i] != b[i] && text_detail::LowerChar(a[i]) != text_detail::LowerChar(b[i]))
+        return false;
+    }
+    return true;
+  };
+  // Names mostly come in the case they are listed in: a word of bytes at a time is compared as
+  // it is, the last word overlapping those before, and only a word that differs is compared
+  // letter by letter.
+  const auto inWords = [&](auto word) {
+    constexpr std::size_t kBytes = sizeof word;
+    const auto same = [&](std::size_t from) {
+      decltype(word) x;
+      decltype(word) y;
+      std::memcpy(&x, a.data() + from, kBytes);
+      std::memcpy(&y, b.data() + from, kBytes);
+      return x == y || letters(from, from + kBytes);
+    };
+    for (std::size_t i = 0; i + kBytes < n; i += kBytes) {
+      if (!same(i)) return false;
+    }
+    return same(n - kBytes);
+  };
+  if (n >= 8) return inWords(std::uint64_t{});
+  if (n >= 4) return inWords(std::uint32_t{});
+  return letters(0, n);
+}
 
 // "0x" and eight upper-case hex digits, as HRESULTs are written.
 std::string HResultText(std::int32_t hr);
