@@ -68,7 +68,7 @@ Sum TwoProduct(double a, double b) {
 // x + tail = (k N + j) ln 2 / N + r, |r| <= ln 2 / 2N, so e^(x + tail) = 2^k 2^(j/N) e^r: a table
 // entry, scaled by the exponent, times a Taylor polynomial of degree 5 (its error is below
 // 2^-60 for |r| <= ln 2 / 256).
-double ExpOfSum(double x, double tail) {
+inline double ExpOfSum(double x, double tail) {
   const double size = std::fabs(x);
   constexpr double kUnscaledLimit = 704;  // beyond, 2^k itself may overflow or underflow
   if (!(size <= kUnscaledLimit)) {
@@ -114,7 +114,7 @@ struct LogReduction {
   double rLo;
 };
 
-LogReduction ReduceForLog(std::uint64_t bits) {
+inline LogReduction ReduceForLog(std::uint64_t bits) {
   const std::uint64_t fromOffset = bits - table::kLogOffset;
   const table::LogEntry& entry = table::kLogTable[(fromOffset >> (52 - table::kLogTableBits)) &
                                                   ((1 << table::kLogTableBits) - 1)];
