@@ -47,27 +47,17 @@ Sum FastTwoSum(double a, double b) {
   return {hi, b - (hi - a)};
 }
 
-// a as a high part of 26 bits and a low part of 27 (Veltkamp), so that the product of any two
-// parts is exact.
+// a as a high part of 26 bits and a low part of 26 and a sign (Veltkamp), so that a part times
+// a double of 26 bits is exact.
 Sum Split(double a) {
   const double scaled = 0x1.0000002p27 * a;  // 2^27 + 1
   const double hi = scaled - (scaled - a);
   return {hi, a - hi};
 }
 
-// a b exactly (Dekker), from products of the halves: no build may use a fused multiply-add,
-// which only some have.
-Sum TwoProduct(double a, double b) {
-  const double hi = a * b;
-  const Sum x = Split(a);
-  const Sum y = Split(b);
-  return {hi, ((x.hi * y.hi - hi) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
-}
-
-// e^(x + tail), |tail| within a few units in the last place of x. With N = 2^kExpTableBits,
-// x + tail = (k N + j) ln 2 / N + r, |r| <= ln 2 / 2N, so e^(x + tail) = 2^k 2^(j/N) e^r: a table
-// entry, scaled by the exponent, times a Taylor polynomial of degree 5 (its error is below
-// 2^-60 for |r| <= ln 2 / 256).
+// e^(x + tail), |tail| <= 2^-8. With N = 2^kExpTableBits, x + tail = (k N + j) ln 2 / N + r,
+// |r| <= ln 2 / 2N + |tail| < 2^-7, so e^(x + tail) = 2^k 2^(j/N) e^r: a table entry, scaled by
+// the exponent, times a Taylor polynomial of degree 6 (its error is below 2^-61 for such r).
 inline double ExpOfSum(double x, double tail) {
   const double size = std::fabs(x);
   constexpr double kUnscaledLimit = 704;  // beyond, 2^k itself may overflow or underflow
@@ -85,7 +75,8 @@ inline double ExpOfSum(double x, double tail) {
   const double r = (x - nd * table::kLn2HiN) - nd * table::kLn2LoN + tail;
   const table::ExpEntry& entry = table::kExpTable[n & ((1 << table::kExpTableBits) - 1)];
   const double r2 = r * r;
-  const double polynomial = r + r2 * (0.5 + r * (1.0 / 6)) + r2 * r2 * (1.0 / 24 + r * (1.0 / 120));
+  const double polynomial =
+      r + r2 * (0.5 + r * (1.0 / 6)) + r2 * r2 * ((1.0 / 24 + r * (1.0 / 120)) + r2 * (1.0 / 720));
   const double small = entry.tail + polynomial;
   const std::int64_t k = n >> table::kExpTableBits;
   const auto scaled = [&](std::int64_t exponent) {
@@ -216,9 +207,13 @@ double Pow(double x, double y) {
     if (x == 1) return sign;
     return sign * ((x > 1) == (y > 0) ? kInfinity : 0.0);
   }
+  // y ln x = y_hi l_hi + (y_lo l_hi + y (ln x - l_hi)): l_hi is ln x to 26 bits and y_hi, y_lo
+  // the halves of y, so that both products with l_hi are exact. The tail is below 2^-26 of the
+  // whole and 2^-8 in all: below 2^-17 of ln x lies in its low part, and |y ln x| < 746 here.
   const Sum ln = LogOfNormal(xBits);
-  const Sum product = TwoProduct(y, ln.hi);
-  return sign * ExpOfSum(product.hi, product.lo + y * ln.lo);
+  const double lnHi = FromBits(Bits(ln.hi) & (~std::uint64_t{0} << 27));
+  const Sum halves = Split(y);
+  return sign * ExpOfSum(halves.hi * lnHi, halves.lo * lnHi + y * ((ln.hi - lnHi) + ln.lo));
 }
 
 }  // namespace corvane

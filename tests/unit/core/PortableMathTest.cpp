@@ -78,27 +78,38 @@ TEST(PortableMath, ExpAndLogAgreeWithTheCLibraryOverTheirRanges) {
 }
 
 TEST(PortableMath, PowAgreesWithTheCLibraryOverItsRange) {
+  // How y is drawn from its range: as it comes, rounded to an integer, or divided by ln x (so
+  // that the range is that of y ln x, out to overflow and underflow).
+  enum class Exponent { AsDrawn, Integer, OverLnX };
   const struct {
     const char* name;
     Range x;
     Range y;
-    bool integerY;
+    Exponent exponent;
   } cases[] = {
-      {"the physics' bases and exponents", {1e-3, 1e4, false}, {-2, 5, false}, false},
-      {"powers of ten", {10, 10, false}, {-300, 300, false}, false},
-      {"bases from 2^-1000 to 2^1000", {-1000, 1000, true}, {-4, 4, false}, false},
-      {"integer exponents", {1e-3, 1e3, false}, {-40, 40, false}, true},
-      {"negative bases", {-1e3, -1e-3, false}, {-40, 40, false}, true},
-      {"bases near 1", {1 - 1e-6, 1 + 1e-6, false}, {-1e8, 1e8, false}, false},
-      {"results near overflow and underflow", {1e-3, 1e3, false}, {-100, 100, false}, false},
-      {"subnormal bases", {-1074, -1022, true}, {-0.9, 0.9, false}, false},
+      {"the physics' bases and exponents", {1e-3, 1e4, false}, {-2, 5, false}, Exponent::AsDrawn},
+      {"powers of ten", {10, 10, false}, {-300, 300, false}, Exponent::AsDrawn},
+      {"bases from 2^-1000 to 2^1000", {-1000, 1000, true}, {-4, 4, false}, Exponent::AsDrawn},
+      {"integer exponents", {1e-3, 1e3, false}, {-40, 40, false}, Exponent::Integer},
+      {"negative bases", {-1e3, -1e-3, false}, {-40, 40, false}, Exponent::Integer},
+      {"bases near 1", {1 - 1e-6, 1 + 1e-6, false}, {-1e8, 1e8, false}, Exponent::AsDrawn},
+      {"bases near 1, results out to overflow and underflow",
+       {0.99, 1.02, false},
+       {-745, 709, false},
+       Exponent::OverLnX},
+      {"results near overflow and underflow",
+       {1e-3, 1e3, false},
+       {-100, 100, false},
+       Exponent::AsDrawn},
+      {"subnormal bases", {-1074, -1022, true}, {-0.9, 0.9, false}, Exponent::AsDrawn},
   };
   std::mt19937_64 random(1229);
   for (const auto& c : cases) {
     for (int i = 0; i < 200000; ++i) {
       const double x = Draw(random, c.x);
       double y = Draw(random, c.y);
-      if (c.integerY) y = std::round(y);
+      if (c.exponent == Exponent::Integer) y = std::round(y);
+      if (c.exponent == Exponent::OverLnX) y /= std::log(x);
       const double library = std::pow(x, y);
       if (library != 0 && std::fabs(library) < kMin) continue;  // below the normal numbers
       const double ours = Pow(x, y);
