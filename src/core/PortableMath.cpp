@@ -55,6 +55,29 @@ Sum Split(double a) {
   return {hi, a - hi};
 }
 
+// a b exactly (Dekker), from products of the halves: no build may use a fused multiply-add,
+// which only some have.
+Sum TwoProduct(double a, double b) {
+  const double hi = a * b;
+  const Sum x = Split(a);
+  const Sum y = Split(b);
+  return {hi, ((x.hi * y.hi - hi) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+}
+
+// x^3 and x^4 for 2^-200 <= x <= 2^200 (nothing overflows or underflows), from exact
+// products: rounded once from about twice a double's precision, as pow's are, at a third of the
+// cost. (x^2 is x x, rounded once.)
+double SmallIntegerPower(double x, double n) {
+  const Sum square = TwoProduct(x, x);
+  if (n == 2) return square.hi;
+  if (n == 3) {
+    const Sum cube = TwoProduct(square.hi, x);
+    return cube.hi + (cube.lo + square.lo * x);
+  }
+  const Sum fourth = TwoProduct(square.hi, square.hi);
+  return fourth.hi + (fourth.lo + 2 * square.hi * square.lo);
+}
+
 // e^(x + tail), |tail| <= 2^-8. With N = 2^kExpTableBits, x + tail = (k N + j) ln 2 / N + r,
 // |r| <= ln 2 / 2N + |tail| < 2^-7, so e^(x + tail) = 2^k 2^(j/N) e^r: a table entry, scaled by
 // the exponent, times a Taylor polynomial of degree 6 (its error is below 2^-61 for such r).
@@ -206,6 +229,9 @@ double Pow(double x, double y) {
   if (yExponent >= kLargeY) {
     if (x == 1) return sign;
     return sign * ((x > 1) == (y > 0) ? kInfinity : 0.0);
+  }
+  if ((y == 2 || y == 3 || y == 4) && x >= 0x1p-200 && x <= 0x1p200) {
+    return sign * SmallIntegerPower(x, y);
   }
   // y ln x = y_hi l_hi + (y_lo l_hi + y (ln x - l_hi)): l_hi is ln x to 26 bits and y_hi, y_lo
   // the halves of y, so that both products with l_hi are exact. The tail is below 2^-26 of the

@@ -92,6 +92,7 @@ TEST(PortableMath, PowAgreesWithTheCLibraryOverItsRange) {
       {"bases from 2^-1000 to 2^1000", {-1000, 1000, true}, {-4, 4, false}, Exponent::AsDrawn},
       {"integer exponents", {1e-3, 1e3, false}, {-40, 40, false}, Exponent::Integer},
       {"negative bases", {-1e3, -1e-3, false}, {-40, 40, false}, Exponent::Integer},
+      {"squares, cubes and fourth powers", {-250, 250, true}, {2, 4, false}, Exponent::Integer},
       {"bases near 1", {1 - 1e-6, 1 + 1e-6, false}, {-1e8, 1e8, false}, Exponent::AsDrawn},
       {"bases near 1, results out to overflow and underflow",
        {0.99, 1.02, false},
@@ -160,6 +161,20 @@ TEST(PortableMath, ExactResultsAreExact) {
   for (int base = -20; base <= 20; ++base) {
     double exact = 1;
     for (int n = 0; n <= 8; ++n, exact *= base) EXPECT_EQ(Pow(base, n), exact) << base << "^" << n;
+  }
+}
+
+TEST(PortableMath, SquaresCubesAndFourthPowersAreCorrectlyRounded) {
+  // m^n of an integer m of up to 31 bits is exact in 128 bits, and converting it to double
+  // rounds it once, to nearest.
+  __extension__ using Wide = unsigned __int128;
+  std::mt19937_64 random(31);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t m = (random() >> 33) | 1;
+    Wide exact = static_cast<Wide>(m) * m;
+    for (int n = 2; n <= 4; ++n, exact *= m) {
+      ASSERT_EQ(Pow(static_cast<double>(m), n), static_cast<double>(exact)) << m << "^" << n;
+    }
   }
 }
 
