@@ -1,7 +1,8 @@
 // The calls a host makes into Corvane.dll: early-bound through the interface, late-bound through
 // IDispatch::Invoke with typed references (as compiled clients pass them) and with references
-// to variants (as script hosts pass them), each with a short and a long property name; a long
-// string value set and got early-bound; and GetIDsOfNames. Windows only:
+// to variants (as script hosts pass them), each with a short and a long property name, and the
+// two names timed in turn in each form; a long string value set and got early-bound; and
+// GetIDsOfNames. Windows only:
 //   DllCallBench [--benchmark_...] [PATH\Corvane.dll]
 // The DLL is loaded from the given path (by default beside this program, where the build copies
 // it) and its class object is asked for directly, so no registration is needed. Each measure is
@@ -77,13 +78,20 @@ void Time(benchmark::State& state, Call call) {
   for (auto _ : state) benchmark::DoNotOptimize(call());
 }
 
-void BM_EarlyBound(benchmark::State& state, const char* name) {
-  short num = 0;
-  short idNum = 0;
-  double number = 0;
-  Bstr id(name);
-  Time(state, [&] { return link->CorvaneGetPropertyNum(&num, id.InOut(), &idNum, &number); });
-}
+// One property call in each of the three forms a host makes it, with the name given.
+class EarlyBound {
+ public:
+  explicit EarlyBound(const char* name) : id_(name) {}
+  HRESULT operator()() {
+    return link->CorvaneGetPropertyNum(&num_, id_.InOut(), &idNum_, &number_);
+  }
+
+ private:
+  short num_ = 0;
+  short idNum_ = 0;
+  double number_ = 0;
+  Bstr id_;
+};
 
 HRESULT InvokeGetPropertyNum(DISPPARAMS& params) {
   return link->Invoke(DISPID_CorvaneGetPropertyNum, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
@@ -91,39 +99,104 @@ HRESULT InvokeGetPropertyNum(DISPPARAMS& params) {
 }
 
 // The arguments as typed references, the last one first.
-void BM_LateBoundTyped(benchmark::State& state, const char* name) {
-  short num = 0;
-  short idNum = 0;
-  double number = 0;
-  Bstr id(name);
-  VARIANT typed[4];
-  for (VARIANT& v : typed) VariantInit(&v);
-  typed[3].vt = VT_BYREF | VT_I2, typed[3].piVal = &num;
-  typed[2].vt = VT_BYREF | VT_BSTR, typed[2].pbstrVal = id.InOut();
-  typed[1].vt = VT_BYREF | VT_I2, typed[1].piVal = &idNum;
-  typed[0].vt = VT_BYREF | VT_R8, typed[0].pdblVal = &number;
-  DISPPARAMS params{typed, nullptr, 4, 0};
-  Time(state, [&] { return InvokeGetPropertyNum(params); });
-}
+class LateBoundTyped {
+ public:
+  explicit LateBoundTyped(const char* name) : id_(name) {
+    for (VARIANT& v : typed_) VariantInit(&v);
+    typed_[3].vt = VT_BYREF | VT_I2, typed_[3].piVal = &num_;
+    typed_[2].vt = VT_BYREF | VT_BSTR, typed_[2].pbstrVal = id_.InOut();
+    typed_[1].vt = VT_BYREF | VT_I2, typed_[1].piVal = &idNum_;
+    typed_[0].vt = VT_BYREF | VT_R8, typed_[0].pdblVal = &number_;
+  }
+  LateBoundTyped(const LateBoundTyped&) = delete;
+  LateBoundTyped& operator=(const LateBoundTyped&) = delete;
+  HRESULT operator()() { return InvokeGetPropertyNum(params_); }
+
+ private:
+  short num_ = 0;
+  short idNum_ = 0;
+  double number_ = 0;
+  Bstr id_;
+  VARIANT typed_[4];
+  DISPPARAMS params_{typed_, nullptr, 4, 0};
+};
 
 // The arguments as references to variants holding them (VT_BYREF | VT_VARIANT), the last one
 // first.
-void BM_LateBoundVariant(benchmark::State& state, const char* name) {
-  VARIANT values[4];
-  for (VARIANT& v : values) VariantInit(&v);
-  values[0].vt = VT_I2;
-  values[1].vt = VT_BSTR, values[1].bstrVal = corvane::win::BstrFromUtf8(name);
-  values[2].vt = VT_I2;
-  values[3].vt = VT_R8;
-  VARIANT refs[4];
-  for (int i = 0; i < 4; ++i) {
-    VariantInit(&refs[3 - i]);
-    refs[3 - i].vt = VT_BYREF | VT_VARIANT;
-    refs[3 - i].pvarVal = &values[i];
+class LateBoundVariant {
+ public:
+  explicit LateBoundVariant(const char* name) {
+    for (VARIANT& v : values_) VariantInit(&v);
+    values_[0].vt = VT_I2;
+    values_[1].vt = VT_BSTR, values_[1].bstrVal = corvane::win::BstrFromUtf8(name);
+    values_[2].vt = VT_I2;
+    values_[3].vt = VT_R8;
+    for (int i = 0; i < 4; ++i) {
+      VariantInit(&refs_[3 - i]);
+      refs_[3 - i].vt = VT_BYREF | VT_VARIANT;
+      refs_[3 - i].pvarVal = &values_[i];
+    }
   }
-  DISPPARAMS params{refs, nullptr, 4, 0};
-  Time(state, [&] { return InvokeGetPropertyNum(params); });
-  for (VARIANT& v : values) VariantClear(&v);
+  ~LateBoundVariant() {
+    for (VARIANT& v : values_) VariantClear(&v);
+  }
+  LateBoundVariant(const LateBoundVariant&) = delete;
+  LateBoundVariant& operator=(const LateBoundVariant&) = delete;
+  HRESULT operator()() { return InvokeGetPropertyNum(params_); }
+
+ private:
+  VARIANT values_[4];
+  VARIANT refs_[4];
+  DISPPARAMS params_{refs_, nullptr, 4, 0};
+};
+
+template <typename Form>
+void TimeForm(benchmark::State& state, const char* name) {
+  Form call(name);
+  Time(state, [&] { return call(); });
+}
+void BM_EarlyBound(benchmark::State& state, const char* name) {
+  TimeForm<EarlyBound>(state, name);
+}
+void BM_LateBoundTyped(benchmark::State& state, const char* name) {
+  TimeForm<LateBoundTyped>(state, name);
+}
+void BM_LateBoundVariant(benchmark::State& state, const char* name) {
+  TimeForm<LateBoundVariant>(state, name);
+}
+
+// The long name against the short one in the same form, paired: batches of calls with each
+// name in turn, the order swapped every iteration, so that whatever slows the machine for a
+// while slows both names alike. Reports each name's time per call and their ratio.
+template <typename Form>
+void BM_LongAgainstShortName(benchmark::State& state) {
+  Form longCall(kLongName);
+  Form shortCall(kShortName);
+  if (FAILED(longCall()) || FAILED(shortCall())) state.SkipWithError("a call failed");
+  constexpr int kBatch = 256;
+  LONGLONG ticks[2] = {0, 0};  // the long name's, the short name's
+  std::int64_t iterations = 0;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const int which = (turn + iterations) % 2;
+      LARGE_INTEGER start;
+      LARGE_INTEGER end;
+      QueryPerformanceCounter(&start);
+      for (int i = 0; i < kBatch; ++i) {
+        benchmark::DoNotOptimize(which == 0 ? longCall() : shortCall());
+      }
+      QueryPerformanceCounter(&end);
+      ticks[which] += end.QuadPart - start.QuadPart;
+    }
+    ++iterations;
+  }
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  const double nsPerTick = 1e9 / static_cast<double>(frequency.QuadPart);
+  const double calls = static_cast<double>(iterations) * kBatch;
+  state.counters["long_ns"] = static_cast<double>(ticks[0]) * nsPerTick / calls;
+  state.counters["short_ns"] = static_cast<double>(ticks[1]) * nsPerTick / calls;
+  state.counters["long_over_short"] = static_cast<double>(ticks[0]) / static_cast<double>(ticks[1]);
 }
 
 void BM_SetLongString(benchmark::State& state) {
@@ -165,6 +238,9 @@ BENCHMARK_CAPTURE(BM_LateBoundTyped, short_name, kShortName)->UseRealTime();
 BENCHMARK_CAPTURE(BM_LateBoundTyped, long_name, kLongName)->UseRealTime();
 BENCHMARK_CAPTURE(BM_LateBoundVariant, short_name, kShortName)->UseRealTime();
 BENCHMARK_CAPTURE(BM_LateBoundVariant, long_name, kLongName)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_LongAgainstShortName, EarlyBound);
+BENCHMARK_TEMPLATE(BM_LongAgainstShortName, LateBoundTyped);
+BENCHMARK_TEMPLATE(BM_LongAgainstShortName, LateBoundVariant);
 BENCHMARK(BM_SetLongString)->UseRealTime();
 BENCHMARK(BM_GetLongString)->UseRealTime();
 BENCHMARK(BM_GetIDsOfNames)->UseRealTime();

@@ -214,12 +214,16 @@ if wine is not None and any(name.startswith("BM_EarlyBound/") for name in wine.r
             wine_baseline_value=wine.ns(baseline_name) if baseline_name else None)
 
     dll("early-bound call, short property name", "BM_EarlyBound/short_name")
-    dll("early-bound call, long property name (over 15 characters)", "BM_EarlyBound/long_name",
-        "short name", "BM_EarlyBound/short_name", goal="≤ 1.05×")
-    for form, name in [("typed references", "BM_LateBoundTyped"),
-                       ("references to variants", "BM_LateBoundVariant")]:
-        dll(f"late-bound `Invoke`, {form}, long name", f"{name}/long_name", "short name",
-            f"{name}/short_name", goal="≤ 1.05×")
+    # A long name against the short one, timed in alternating batches (paired, so that the
+    # machine's load moves both alike).
+    for form, name in [("early-bound call", "EarlyBound"),
+                       ("late-bound `Invoke`, typed references", "LateBoundTyped"),
+                       ("late-bound `Invoke`, references to variants", "LateBoundVariant")]:
+        paired = f"BM_LongAgainstShortName<{name}>"
+        add(group, f"{form}, long property name (over 15 characters), timed in turn with the "
+            "short one", None, "short name", goal="≤ 1.05×",
+            wine_value=wine.counter(paired, "long_ns"),
+            wine_baseline_value=wine.counter(paired, "short_ns"))
     for form in ["short", "long"]:
         early = f"BM_EarlyBound/{form}_name"
         dll(f"late-bound `Invoke`, typed references (compiled clients), {form} name",
@@ -323,7 +327,8 @@ print("- Recorder under Wine: the files are those the DLL records through (`win/
       "tool's POSIX ones.")
 print("- Corvane.dll: property calls made early-bound through the interface and late-bound "
       "through `IDispatch::Invoke` (typed references as compiled clients pass them, references "
-      "to variants as script hosts pass them), a long string value set and got, and "
+      "to variants as script hosts pass them), a long name against a short one in batches of "
+      "calls taken in turn, a long string value set and got, and "
       "`GetIDsOfNames`; `bench/DllCallBench.cpp` loads the DLL from beside it and asks its "
       "class object directly (no registration), and the wall clock decides its iterations.")
 print()

@@ -212,6 +212,23 @@ constexpr std::uint32_t NameHash(std::string_view name) {
   return h;
 }
 
+// Whether two names are the same, compared four bytes at a time in line: for a name of a few
+// words a call into the C library to compare them costs more than the comparing does.
+bool SameName(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (b.size() != n) return false;
+  if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  for (std::size_t at = 0; at + 4 < n; at += 4) {
+    if (Word(a, at) != Word(b, at)) return false;
+  }
+  return Word(a, n - 4) == Word(b, n - 4);  // the last four bytes, overlapping those before
+}
+
 // One table, hashed by exact name at compile time: a lookup hashes the name and compares it
 // with the name in its slot, so that it costs the same whatever the name's length and whatever
 // names were asked before. Since a table's names are distinct this is the same outcome as
@@ -247,7 +264,7 @@ class Table {
   const Row<Datum>* Find(std::string_view name) const {
     for (std::size_t i = NameHash(name) % kSlots; slots_[i] != kEmpty; i = (i + 1) % kSlots) {
       const Row<Datum>& row = rows_[slots_[i]];
-      if (row.name == name) return &row;
+      if (SameName(row.name, name)) return &row;
     }
     return nullptr;
   }

@@ -297,6 +297,53 @@ void CheckInterfaceCalls() {
             std::memcmp(back, odd, sizeof(odd)) == 0,
         "string round trip without loss", Hex(hr));
 
+  // Texts of every length around the eight code units the link converts and compares at a
+  // time, ASCII or not at the start, inside and at the end: each comes back as it went in, a
+  // caller's string that already holds it is kept, and one that differs anywhere (also by a
+  // code unit of the Latin-1 range that equals a byte of the text's UTF-8) is replaced.
+  struct StringCase {
+    std::wstring text;
+    std::wstring held;  // what the caller's string holds before the get
+  };
+  std::vector<StringCase> stringCases;
+  for (std::size_t length = 0; length <= 20; ++length) {
+    std::wstring ascii;
+    for (std::size_t i = 0; i < length; ++i) ascii += static_cast<wchar_t>(L'A' + i);
+    stringCases.push_back({ascii, ascii});
+    for (std::size_t at = 0; at < length; ++at) {
+      std::wstring differs = ascii;
+      differs[at] = L'z';
+      stringCases.push_back({ascii, differs});
+      std::wstring wide = ascii;
+      wide[at] = 0x00E9;
+      stringCases.push_back({wide, wide});
+      stringCases.push_back({wide, ascii});
+      // é is C3 A9 in UTF-8: a caller's string of those two code units is another text.
+      std::wstring bytes = ascii.substr(0, at) + L"\u00C3\u00A9" + ascii.substr(at + 1);
+      stringCases.push_back({wide, bytes});
+    }
+  }
+  int stringFaults = 0;
+  std::string firstFault;
+  for (const StringCase& c : stringCases) {
+    BSTR value = SysAllocStringLen(c.text.data(), static_cast<UINT>(c.text.size()));
+    BSTR caller = SysAllocStringLen(c.held.data(), static_cast<UINT>(c.held.size()));
+    const BSTR before = caller;
+    hr = link->CorvaneSetPropertyString(&num, &id, &idNum, &value);
+    if (SUCCEEDED(hr)) hr = link->CorvaneGetPropertyString(&num, &id, &idNum, &caller);
+    const bool same = std::wstring(caller, SysStringLen(caller)) == c.text;
+    const bool kept = caller == before;
+    if (FAILED(hr) || !same || kept != (c.held == c.text)) {
+      if (stringFaults++ == 0) firstFault = Utf8(c.text) + " into " + Utf8(c.held);
+    }
+    SysFreeString(value);
+    SysFreeString(caller);
+  }
+  Check(stringFaults == 0,
+        "texts of 0 to 20 code units: set, got, kept when the caller's string holds them",
+        std::to_string(stringFaults) + " of " + std::to_string(stringCases.size()) +
+            " wrong, first " + firstFault);
+
   BSTR none = nullptr;
   hr = link->CorvaneSetPropertyString(&num, &id, &idNum, &none);
   BSTR empty = SysAllocString(L"not replaced");

@@ -1,6 +1,7 @@
 #include "win/shell/ComStrings.h"
 
-#include <algorithm>
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -95,18 +96,64 @@ UINT LengthOf(BSTR text) {
   return text == nullptr ? 0 : SysStringLen(text);
 }
 
-// Where the ASCII code units of text from 0 to length end (length when all are), looked at four
-// at a time: names and most values are ASCII, and a name's length then costs little.
-std::size_t AsciiEnd(const wchar_t* text, std::size_t length) {
+// Names and most values are ASCII. Their code units are narrowed and compared eight at a time
+// (SSE2, which every build of these DLLs has), the last eight overlapping the ones before, so
+// that a name of 8 to 16 characters costs the same two steps and a longer one one step more.
+constexpr std::size_t kBlock = 8;
+
+// The eight code units of text from `at` on as bytes, when all of them are ASCII.
+bool AsciiBlock(const wchar_t* text, std::size_t at, __m128i& bytes) {
   static_assert(sizeof(wchar_t) == 2);
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+  const __m128i above = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF) return false;
+  bytes = _mm_packus_epi16(units, units);
+  return true;
+}
+
+// The starts of the blocks that cover a text of length code units (length >= kBlock): every
+// kBlock units, the last block ending where the text does.
+template <typename Visit>
+bool EveryBlock(std::size_t length, Visit&& visit) {
   std::size_t at = 0;
-  for (; at + 4 <= length; at += 4) {
-    std::uint64_t units;
-    std::memcpy(&units, text + at, sizeof units);
-    if ((units & 0xFF80FF80FF80FF80u) != 0) break;
+  for (; at + kBlock <= length; at += kBlock) {
+    if (!visit(at)) return false;
   }
-  while (at < length && text[at] < 0x80) ++at;
-  return at;
+  return at == length || visit(length - kBlock);
+}
+
+// Copies the ASCII text of length code units into out (length bytes); false when a unit is not
+// ASCII, out then partly written.
+bool NarrowAscii(const wchar_t* text, std::size_t length, char* out) {
+  if (length < kBlock) {
+    for (std::size_t i = 0; i < length; ++i) {
+      if (text[i] >= 0x80) return false;
+      out[i] = static_cast<char>(text[i]);
+    }
+    return true;
+  }
+  return EveryBlock(length, [&](std::size_t at) {
+    __m128i bytes;
+    if (!AsciiBlock(text, at, bytes)) return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), bytes);
+    return true;
+  });
+}
+
+// Whether the text of length code units is ASCII and the same as the length bytes of utf8.
+bool SameAscii(const wchar_t* text, std::size_t length, const char* utf8) {
+  if (length < kBlock) {
+    for (std::size_t i = 0; i < length; ++i) {
+      if (text[i] >= 0x80 || static_cast<unsigned char>(utf8[i]) != text[i]) return false;
+    }
+    return true;
+  }
+  return EveryBlock(length, [&](std::size_t at) {
+    __m128i bytes;
+    if (!AsciiBlock(text, at, bytes)) return false;
+    const __m128i given = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(utf8 + at));
+    return (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, given)) & 0xFF) == 0xFF;
+  });
 }
 
 }  // namespace
@@ -128,25 +175,21 @@ std::string Utf8FromBstr(BSTR text) {
 
 void AssignUtf8(std::string& out, BSTR text) {
   const std::size_t length = LengthOf(text);
-  // Names and most values are ASCII, one byte for each code unit, copied in one pass.
-  const std::size_t ascii = AsciiEnd(text, length);
   out.resize(length);
-  for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char>(text[i]);
-  if (ascii == length) return;
-  out.resize(ascii);
-  EncodeUtf8(text + ascii, length - ascii, [&](char unit) { out += unit; });
+  if (NarrowAscii(text, length, out.data())) return;
+  out.clear();
+  EncodeUtf8(text, length, [&](char unit) { out += unit; });
 }
 
 bool SameText(BSTR text, const std::string& utf8) {
   const std::size_t length = LengthOf(text);
-  std::size_t at = AsciiEnd(text, std::min<std::size_t>(length, utf8.size()));
-  unsigned differ = 0;
-  for (std::size_t i = 0; i < at; ++i) differ |= static_cast<unsigned char>(utf8[i]) ^ text[i];
-  if (differ != 0) return false;
-  if (at == length) return at == utf8.size();
-  if (text[at] < 0x80) return false;  // utf8 ended first
+  // UTF-8 takes one byte for an ASCII code unit and more for any other: a UTF-8 text as long as
+  // the UTF-16 one is the same only when both are the same ASCII, and a shorter one never is.
+  if (utf8.size() == length) return SameAscii(text, length, utf8.data());
+  if (utf8.size() < length) return false;
+  std::size_t at = 0;
   bool same = true;
-  EncodeUtf8(text + at, length - at, [&](char unit) {
+  EncodeUtf8(text, length, [&](char unit) {
     same = same && at < utf8.size() && utf8[at] == unit;
     ++at;
   });
