@@ -64,9 +64,8 @@ Sum TwoProduct(double a, double b) {
   return {hi, ((x.hi * y.hi - hi) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
-// x^3 and x^4 for 2^-200 <= x <= 2^200 (nothing overflows or underflows), from exact
-// products: rounded once from about twice a double's precision, as pow's are, at a third of the
-// cost. (x^2 is x x, rounded once.)
+// x^n for n = 2, 3 or 4 and 2^-200 <= x <= 2^200 (nothing overflows or underflows), from exact
+// products rounded once, so correctly rounded, at a third of the cost of the general path.
 double SmallIntegerPower(double x, double n) {
   const Sum square = TwoProduct(x, x);
   if (n == 2) return square.hi;
@@ -235,7 +234,8 @@ double Pow(double x, double y) {
   }
   // y ln x = y_hi l_hi + (y_lo l_hi + y (ln x - l_hi)): l_hi is ln x to 26 bits and y_hi, y_lo
   // the halves of y, so that both products with l_hi are exact. The tail is below 2^-26 of the
-  // whole and 2^-8 in all: below 2^-17 of ln x lies in its low part, and |y ln x| < 746 here.
+  // whole and 2^-8 in all wherever the result neither overflows nor underflows (|y ln x| < 746):
+  // below 2^-17 of ln x lies in its low part.
   const Sum ln = LogOfNormal(xBits);
   const double lnHi = FromBits(Bits(ln.hi) & (~std::uint64_t{0} << 27));
   const Sum halves = Split(y);
