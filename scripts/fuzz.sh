@@ -17,14 +17,22 @@ cmake --build build/fuzz -j "$jobs" --target "${targets[@]/#/fuzz-}"
 
 findings=build/fuzz/findings
 mkdir -p "$findings"
-status=0
+# The targets run side by side, each for the whole time: the run takes SECONDS however many
+# there are, and each reports when all are done.
+pids=()
 for t in "${targets[@]}"; do
   work=build/fuzz/corpus-$t
   mkdir -p "$work"
+  build/fuzz/fuzz/fuzz-$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/$t-" \
+    "$work" fuzz/corpus/$t > "build/fuzz/fuzz-$t.log" 2>&1 &
+  pids+=($!)
+done
+status=0
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
   log=build/fuzz/fuzz-$t.log
-  if build/fuzz/fuzz/fuzz-$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=8192 -print_final_stats=1 -artifact_prefix="$findings/$t-" \
-      "$work" fuzz/corpus/$t > "$log" 2>&1; then
+  if wait "${pids[$i]}"; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
     echo "fuzz $t: ${runs:-?} runs in ${seconds} s (${rate:-?}/s), no finding"

@@ -117,6 +117,11 @@ bench("Number text", "an exact tie (decided by the full expansion)",
       lambda r: r.ns("BM_FormatNumber/rate"))
 bench("Number text", "an oil inflow table row line", lambda r: r.ns("BM_OilTableRowLine"))
 
+# The core's exp, ln and pow (core/PortableMath) against the C library's, per call.
+for function, label in [("Exp", "exp"), ("Log", "ln"), ("Pow", "pow")]:
+    bench("Portable math", f"{label} per call", lambda r, f=function: r.per_item(f"BM_{f}Portable"),
+          "the C library's", lambda r, f=function: r.per_item(f"BM_{f}Library"), goal="≤ 1.3×")
+
 
 # Current-well rows: the time per layer of one step's writes.
 def per_layer(layers):
@@ -294,6 +299,9 @@ print()
 print("- Dispatch: the exact-name lookup of the largest table (set-number, 60 names) against a "
       "scan comparing the name with every listed name in turn; the baseline lives in "
       "`bench/DispatchBench.cpp` only.")
+print("- Portable math: a call of the core's `Exp`, `Log` and `Pow`, which give the same bits "
+      "on every build, against the C library's `exp`, `log` and `pow`, over 1024 arguments such "
+      "as the simulated server's physics passes (`bench/PortableMathBench.cpp`).")
 print("- Current-well rows: per step, \"COPYLAYEROPENCLOSESTATUS\", then per well "
       "\"CLOSEZORWELL\", \"OPENZORWELL\", \"DOWNTIME\", \"WELLNUMBER\" and the five unsuffixed "
       "rate and pressure rows for each of its ten layers, divided by the layers.")

@@ -4,7 +4,7 @@
 # fuzzers for a bounded time, and the 32-bit and 64-bit Windows builds under Wine (the dialog's
 # window on a virtual screen, with screenshots); at the end, that the tests left nothing in the
 # source tree outside build*/. Warnings are errors here, unlike in a user's build.
-# CORVANE_FUZZ_SECONDS sets the time of each of the four fuzzers (55 under CI, 15
+# CORVANE_FUZZ_SECONDS sets the time of the four fuzzers (55 under CI, 15
 # otherwise); the fourth, of the COM shell's Invoke, runs in the Wine lanes (5 s in the 64-bit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,11 +20,14 @@ untracked_before=$(untracked)
 
 bash scripts/install-deps.sh --windows
 
-echo "== source checks"
+# Each stage's heading says how long the run has taken so far.
+stage() { echo "== $1 (at $((SECONDS / 60)) min $((SECONDS % 60)) s)"; }
+
+stage "source checks"
 bash scripts/check-format.sh
 bash scripts/check-layers.sh
 
-echo "== native build and tests"
+stage "native build and tests"
 cmake --preset native "${strict[@]}" -DCORVANE_BUILD_UNIT_TESTS=ON -DCORVANE_BUILD_BENCHMARKS=ON \
   > /dev/null
 cmake --build --preset native -j "$jobs"
@@ -32,7 +35,7 @@ ctest --preset native -j "$jobs"
 
 # demo.sh called from another folder with a relative case path: it takes the case from there,
 # and its plot and results file in out/ are those the tool writes for that case.
-echo "== demo.sh from another folder"
+stage "demo.sh from another folder"
 root=$PWD
 demo=$(mktemp -d)
 demo_fail() {
@@ -55,13 +58,13 @@ rm -f out/demo-check.mbr out/demo-check.svg
 rm -rf "$demo"
 echo "demo.sh: the case from the caller's folder, its outputs in out/"
 
-echo "== memory ceiling"
+stage "memory ceiling"
 bash tests/limits/memory-ceiling.sh build/native
 
-echo "== fault sweep with recovery"
+stage "fault sweep with recovery"
 bash scripts/fault-sweep.sh build/native/tools/corvane-host/corvane-host tests/sweep/short.case
 
-echo "== sanitizer build and tests"
+stage "sanitizer build and tests"
 cmake --preset sanitize "${strict[@]}" -DCORVANE_BUILD_UNIT_TESTS=ON > /dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
@@ -69,17 +72,17 @@ ctest --preset sanitize -j "$jobs"
 # The optimiser's warnings differ from the other builds'. Configured as on a machine without
 # GoogleTest and Google Benchmark, which leaves out the unit tests and benchmarks: the session
 # tests are the quick check here.
-echo "== Release build and session tests"
+stage "Release build and session tests"
 cmake --preset release -B build/release-check "${strict[@]}" \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON > /dev/null
 cmake --build build/release-check -j "$jobs"
 ctest --test-dir build/release-check -j "$jobs" --output-on-failure
 
-echo "== fuzzers"
+stage "fuzzers"
 fuzz_seconds=${CORVANE_FUZZ_SECONDS:-$([[ "${CI:-}" == true ]] && echo 55 || echo 15)}
 bash scripts/fuzz.sh "$fuzz_seconds"
 
-echo "== Windows build (i686-w64-mingw32) and tests under Wine"
+stage "Windows build (i686-w64-mingw32) and tests under Wine"
 cmake --preset windows "${strict[@]}" > /dev/null
 cmake --build --preset windows -j "$jobs"
 # The dialog's developer test panel is within reach only in a build of its own; the checks need
@@ -90,7 +93,7 @@ cmake --build build/windows-developer -j "$jobs" --target Corvane
 CORVANE_FUZZ_SECONDS=$fuzz_seconds bash tests/windows/run-wine-tests.sh build/native build/windows \
   build/windows-developer
 
-echo "== 64-bit Windows build (x86_64-w64-mingw32) and tests under Wine"
+stage "64-bit Windows build (x86_64-w64-mingw32) and tests under Wine"
 cmake --preset windows64 "${strict[@]}" > /dev/null
 # Only what its tests run: the call timing stays with the 32-bit lane, and the Invoke fuzzer
 # runs its seeds and a few seconds of mutations.
@@ -101,11 +104,11 @@ cmake --build --preset windows64 -j "$jobs" --target Corvane CorvaneSim CorvaneS
 CORVANE_WIN32_BUILD=build/windows CORVANE_FUZZ_SECONDS=5 bash tests/windows/run-wine-tests.sh \
   build/native build/windows64
 
-echo "== nothing left in the source tree"
+stage "nothing left in the source tree"
 left=$(comm -13 <(echo "$untracked_before") <(untracked))
 if [[ -n "$left" ]]; then
   echo "the tests left these in the source tree:" >&2
   echo "$left" >&2
   exit 1
 fi
-echo "nothing left outside build/"
+echo "nothing left outside build/; all tests passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"

@@ -1,7 +1,8 @@
 #include "sim/Inflow.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "core/PortableMath.h"
 
 namespace corvane::sim {
 
@@ -23,14 +24,13 @@ double LayerRate(const LayerDefinition& layer, WellType type, double pr, double 
   pr = std::max(pr, 0.0);
   if (IsInjector(type)) {
     if (pwf <= pr) return 0;
-    if (layer.ipr == IprModel::BackPressure)
-      return layer.c * std::pow(pwf * pwf - pr * pr, layer.n);
+    if (layer.ipr == IprModel::BackPressure) return layer.c * Pow(pwf * pwf - pr * pr, layer.n);
     return layer.productivityIndex * (pwf - pr);
   }
   if (pwf >= pr) return 0;
   switch (layer.ipr) {
     case IprModel::BackPressure:
-      return layer.c * std::pow(pr * pr - pwf * pwf, layer.n);
+      return layer.c * Pow(pr * pr - pwf * pwf, layer.n);
     case IprModel::Vogel:
       return Vogel(layer.productivityIndex, pr, pwf, bubblePoint);
     case IprModel::StraightLine:

@@ -1,11 +1,11 @@
 #include "sim/ModelFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 #include <set>
 
 #include "core/Calendar.h"
+#include "core/PortableMath.h"
 #include "core/SectionedText.h"
 #include "core/Text.h"
 #include "io/InputFile.h"
@@ -128,7 +128,7 @@ LayerDefinition ReadLayer(const TextSection& s, const WellDefinition& well,
     } else {
       const double aof = r.Number("aof", std::nullopt, 0, kMaxOpenFlow, true);
       const double pi = tank->initialPressure;
-      l.c = aof * 1e6 / std::pow(pi * pi - 14.7 * 14.7, l.n);
+      l.c = aof * 1e6 / Pow(pi * pi - 14.7 * 14.7, l.n);
     }
   } else {
     l.ipr = ipr == "vogel" ? IprModel::Vogel : IprModel::StraightLine;

@@ -4,41 +4,41 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/PortableMath.h"
 #include "sim/Pvt.h"
 
 namespace corvane::sim {
 
 double StandingRs(double p, double api, double gasGravity, double temperatureF) {
   const double x = 0.0125 * api - 0.00091 * temperatureF;
-  return gasGravity * std::pow((p / 18.2 + 1.4) * std::pow(10.0, x), 1.2048);
+  return gasGravity * Pow((p / 18.2 + 1.4) * Pow(10.0, x), 1.2048);
 }
 
 double StandingBubblePoint(double rs, double api, double gasGravity, double temperatureF) {
   // The inverse of StandingRs (Standing rounds the exponent 1/1.2048 to 0.83).
   const double a = 0.00091 * temperatureF - 0.0125 * api;
-  return 18.2 * (std::pow(rs / gasGravity, 1 / 1.2048) * std::pow(10.0, a) - 1.4);
+  return 18.2 * (Pow(rs / gasGravity, 1 / 1.2048) * Pow(10.0, a) - 1.4);
 }
 
 double StandingBo(double rs, double api, double gasGravity, double temperatureF) {
   const double oilGravity = 141.5 / (131.5 + api);
-  return 0.9759 +
-         0.00012 * std::pow(rs * std::sqrt(gasGravity / oilGravity) + 1.25 * temperatureF, 1.2);
+  return 0.9759 + 0.00012 * Pow(rs * std::sqrt(gasGravity / oilGravity) + 1.25 * temperatureF, 1.2);
 }
 
 double StandingBoPerRs(double rs, double api, double gasGravity, double temperatureF) {
   const double ratio = std::sqrt(gasGravity / (141.5 / (131.5 + api)));
-  return 0.00012 * 1.2 * std::pow(rs * ratio + 1.25 * temperatureF, 0.2) * ratio;
+  return 0.00012 * 1.2 * Pow(rs * ratio + 1.25 * temperatureF, 0.2) * ratio;
 }
 
 double BeggsRobinsonDeadOilViscosity(double api, double temperatureF) {
-  const double y = std::pow(10.0, 3.0324 - 0.02023 * api);
-  return std::pow(10.0, y * std::pow(temperatureF, -1.163)) - 1;
+  const double y = Pow(10.0, 3.0324 - 0.02023 * api);
+  return Pow(10.0, y * Pow(temperatureF, -1.163)) - 1;
 }
 
 double BeggsRobinsonLiveOilViscosity(double deadOilViscosity, double rs) {
-  const double a = 10.715 * std::pow(rs + 100, -0.515);
-  const double b = 5.44 * std::pow(rs + 150, -0.338);
-  return a * std::pow(deadOilViscosity, b);
+  const double a = 10.715 * Pow(rs + 100, -0.515);
+  const double b = 5.44 * Pow(rs + 150, -0.338);
+  return a * Pow(deadOilViscosity, b);
 }
 
 double LeeGonzalezEakinViscosity(double p, double temperatureF, double gasGravity) {
@@ -50,10 +50,10 @@ double LeeGonzalezEakinViscosityOfZ(double p, double temperatureF, double gasGra
   const double t = temperatureF + 459.67;
   const double m = kAirMolarMass * gasGravity;
   const double density = p * m / (z * kGasConstant * t) / kWaterDensity;
-  const double k = (9.4 + 0.02 * m) * std::pow(t, 1.5) / (209 + 19 * m + t);
+  const double k = (9.4 + 0.02 * m) * Pow(t, 1.5) / (209 + 19 * m + t);
   const double x = 3.5 + 986 / t + 0.01 * m;
   const double y = 2.4 - 0.2 * x;
-  return 1e-4 * k * std::exp(x * std::pow(density, y));
+  return 1e-4 * k * Exp(x * Pow(density, y));
 }
 
 OilPvt OilPvt::FromTable(std::vector<PvtRow> rows) {
@@ -90,10 +90,10 @@ OilProperties OilPvt::Correlated(double p) const {
   } else {
     // Vasquez and Beggs (1980): co = A / p above the bubble point, so Bo = Bob (pb / p)^A.
     o.rs = rsb_;
-    o.bo = bob_ * std::pow(in.bubblePoint / p, vasquezBeggsA_);
+    o.bo = bob_ * Pow(in.bubblePoint / p, vasquezBeggsA_);
     // Vasquez and Beggs (1980): the undersaturated oil's viscosity.
-    const double m = 2.6 * std::pow(p, 1.187) * std::exp(-11.513 - 8.98e-5 * p);
-    o.oilViscosity = mub_ * std::pow(p / in.bubblePoint, m);
+    const double m = 2.6 * Pow(p, 1.187) * Exp(-11.513 - 8.98e-5 * p);
+    o.oilViscosity = mub_ * Pow(p / in.bubblePoint, m);
   }
   // One z serves Bg and the gas viscosity.
   const double z = ZFactor(p, in.temperature, in.gasGravity);

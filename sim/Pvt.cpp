@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/PortableMath.h"
+
 namespace corvane::sim {
 
 PseudoCritical SuttonPseudoCritical(double gasGravity) {
@@ -20,19 +22,18 @@ double ZFactor(double pressure, double temperatureF, double gasGravity) {
   const double ppr = pressure / SuttonPseudoCritical(gasGravity).pressure;
   // Hall and Yarborough (1973): solve F(y) = 0 for the reduced density y, then z = A ppr / y.
   const double t = 1.0 / tpr;
-  const double a = 0.06125 * t * std::exp(-1.2 * (1 - t) * (1 - t));
+  const double a = 0.06125 * t * Exp(-1.2 * (1 - t) * (1 - t));
   const double b = 14.76 * t - 9.76 * t * t + 4.58 * t * t * t;
   const double c = 90.7 * t - 242.2 * t * t + 42.4 * t * t * t;
   const double d = 2.18 + 2.82 * t;
   auto f = [&](double y) {
     const double y2 = y * y;
-    return -a * ppr + (y + y2 + y2 * y - y2 * y2) / std::pow(1 - y, 3) - b * y2 +
-           c * std::pow(y, d);
+    return -a * ppr + (y + y2 + y2 * y - y2 * y2) / Pow(1 - y, 3) - b * y2 + c * Pow(y, d);
   };
   auto df = [&](double y) {
     const double y2 = y * y;
-    return (1 + 4 * y + 4 * y2 - 4 * y2 * y + y2 * y2) / std::pow(1 - y, 4) - 2 * b * y +
-           c * d * std::pow(y, d - 1);
+    return (1 + 4 * y + 4 * y2 - 4 * y2 * y + y2 * y2) / Pow(1 - y, 4) - 2 * b * y +
+           c * d * Pow(y, d - 1);
   };
   // F(0) < 0 < F(0.9); Newton steps, falling back to bisection when a step leaves the bracket.
   double lo = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/PortableMath.h"
 #include "core/Text.h"
 #include "sim/Pvt.h"
 
@@ -20,7 +21,7 @@ double FetkovichAquifer::InfluxAfter(double days, double pStart, double pEnd) co
   // Fetkovich (1971): dWe = Wei/pi (pa - p_mean) (1 - exp(-J pi dt / Wei)).
   const double aquiferPressure = initialPressure_ * (1 - influx_ / maxInflux_);
   const double meanPressure = 0.5 * (pStart + pEnd);
-  const double decay = 1 - std::exp(-productivity_ * initialPressure_ * days / (maxInflux_ * 1e6));
+  const double decay = 1 - Exp(-productivity_ * initialPressure_ * days / (maxInflux_ * 1e6));
   return influx_ + maxInflux_ / initialPressure_ * (aquiferPressure - meanPressure) * decay;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PortableMath.h"
 #include "core/RuntimeError.h"
 #include "keywords/PushLines.h"
 #include "keywords/PushList.h"
@@ -392,8 +393,8 @@ void WarnOfLag(LinkState& link, const Build& build, const std::vector<RowValues>
   // The step that keeps the change within the limit, for a rate that changes exponentially
   // (as a tank's does under a constant bottom-hole pressure); linearly when it falls to 0.
   const double ratio = now / booked;
-  const double limit = ratio < 1.0 ? -std::log(1.0 - kLagLimit) : std::log(1.0 + kLagLimit);
-  const double shorter = ratio > 0.0 ? link.TimeInterval * limit / std::abs(std::log(ratio))
+  const double limit = ratio < 1.0 ? -Log(1.0 - kLagLimit) : Log(1.0 + kLagLimit);
+  const double shorter = ratio > 0.0 ? link.TimeInterval * limit / std::abs(Log(ratio))
                                      : link.TimeInterval * kLagLimit / change;
   const RegionalSettings& regional = *link.platform.regional;
   const auto rate = [&](double q) {

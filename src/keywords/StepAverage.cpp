@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/PortableMath.h"
+
 namespace corvane {
 
 namespace {
@@ -59,7 +61,7 @@ bool Change(const RowOverStep& row, RowFit fit, double& change) {
   }
   change = fit == RowFit::Slope
                ? (row.rate - row.probedRate) / (row.drawdown - row.probedDrawdown)
-               : std::log(row.probedDrawdown / row.drawdown) / std::log(row.probedRate / row.rate);
+               : Log(row.probedDrawdown / row.drawdown) / Log(row.probedRate / row.rate);
   return std::isfinite(change) && (fit == RowFit::Slope || change > 0.0);
 }
 
@@ -117,7 +119,7 @@ void FillProbedRates(std::vector<RowOverStep>& rows, const std::vector<bool>& re
     if (fit == RowFit::Slope) {
       row.probedRate = std::max(0.0, row.rate - fitHere * (row.drawdown - row.probedDrawdown));
     } else if (fitHere > 0.0) {
-      row.probedRate = row.rate * std::pow(row.probedDrawdown / row.drawdown, 1.0 / fitHere);
+      row.probedRate = row.rate * Pow(row.probedDrawdown / row.drawdown, 1.0 / fitHere);
     }
   }
 }

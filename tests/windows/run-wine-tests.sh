@@ -370,12 +370,8 @@ printf '%s\n' "${sessions[@]}" | grep . |
 count "$logs/sessions.log"
 
 # One prediction, one answer: every sample case run through the DLL gives the results file and
-# the table the native tool gives, byte for byte. The waterflood sample does not yet: the
-# simulated server's physics calls the C library's pow and exp, whose last bits differ between
-# the native C library and each Windows one (32-bit and 64-bit alike, with SSE2 arithmetic in
-# both), and one tank pressure of its results comes out different. It is checked all the same,
-# so that the lane says when it comes to match and the entry can go.
-known_to_differ=" waterflood "
+# the table the native tool gives, byte for byte (the simulated server computes its exp, ln and
+# pow with core/PortableMath, not with each platform's C library).
 for case_file in "$source_dir"/examples/cases/*.case; do
   name=$(basename "$case_file" .case)
   dir="$logs/samples/$name"
@@ -396,16 +392,10 @@ for case_file in "$source_dir"/examples/cases/*.case; do
   elif ! cmp -s <(table_of wine) <(table_of native); then
     difference="the tables differ; see $dir"
   fi
-  if [[ $known_to_differ != *" $name "* ]]; then
-    if [ -z "$difference" ]; then
-      pass "sample $name: results file and table as natively"
-    else
-      fail "sample $name: results file and table as natively" "$difference"
-    fi
-  elif [ -z "$difference" ]; then
-    fail "sample $name: now as natively" "take it off known_to_differ in $0"
+  if [ -z "$difference" ]; then
+    pass "sample $name: results file and table as natively"
   else
-    echo "todo sample $name: results as natively ($difference)"
+    fail "sample $name: results file and table as natively" "$difference"
   fi
 done
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "core/PortableMath.h"
 #include "core/Text.h"
 
 namespace corvane::host {
@@ -40,10 +41,10 @@ Extrapolation Extrapolate(const std::vector<double>& x) {
   if (x.size() >= 3) {
     const double coarse = x[k - 2] - x[k - 1];
     const double fine = x[k - 1] - x[k];
-    const double order = std::log2(coarse / fine);
+    const double order = Log(coarse / fine) / Log(2.0);
     if (std::isfinite(order) && order >= 0.5 && order <= 4.0) e.order = order;
   }
-  e.value = x[k] + (x[k] - x[k - 1]) / (std::pow(2.0, e.order) - 1.0);
+  e.value = x[k] + (x[k] - x[k - 1]) / (Pow(2.0, e.order) - 1.0);
   return e;
 }
 
