@@ -342,7 +342,7 @@ print()
 print("The first run with Wine builds Google Benchmark for i686-w64-mingw32 "
       "(`scripts/windows-benchmark-lib.sh`: Debian's source package, fetched with apt, so it "
       "needs the network and root or sudo) into `build/windows-benchmark-lib`; later runs reuse "
-      "it. The whole run takes a quarter of an hour, three minutes of it the long prediction; the "
+      "it. The whole run takes about ten minutes, two of them the long prediction; the "
       "figures move with the machine's load.")
 print()
 print("One benchmark by hand, natively: `build/release/bench/LinkCpuBench`; under Wine, after "
