@@ -46,22 +46,14 @@ constexpr char LowerChar(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-}  // namespace text_detail
-
-// In line: the link, the server and the tool compare names and tags in every call.
-inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+// Whether a and b, of the same size, are alike: a word of bytes at a time is compared as it is,
+// the last word overlapping those before, and only a word that differs goes to alike(from, to),
+// which decides for the bytes from `from` to `to` (for a text under four bytes, all of them).
+// In line, with no call into the C library: the link, the server and the tool compare names and
+// tags in every call, and for a few words of bytes a call costs more than the comparing does.
+template <typename Alike>
+bool SameSizeAlike(std::string_view a, std::string_view b, Alike&& alike) {
   const std::size_t n = a.size();
-  const auto letters = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-      if (a[i] != b[i] && text_detail::LowerChar(a[i]) != text_detail::LowerChar(b[i]))
-        return false;
-    }
-    return true;
-  };
-  // Names mostly come in the case they are listed in: a word of bytes at a time is compared as
-  // it is, the last word overlapping those before, and only a word that differs is compared
-  // letter by letter.
   const auto inWords = [&](auto word) {
     constexpr std::size_t kBytes = sizeof word;
     const auto same = [&](std::size_t from) {
@@ -69,7 +61,7 @@ inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
       decltype(word) y;
       std::memcpy(&x, a.data() + from, kBytes);
       std::memcpy(&y, b.data() + from, kBytes);
-      return x == y || letters(from, from + kBytes);
+      return x == y || alike(from, from + kBytes);
     };
     for (std::size_t i = 0; i + kBytes < n; i += kBytes) {
       if (!same(i)) return false;
@@ -78,7 +70,35 @@ inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   };
   if (n >= 8) return inWords(std::uint64_t{});
   if (n >= 4) return inWords(std::uint32_t{});
-  return letters(0, n);
+  return alike(0, n);
+}
+
+}  // namespace text_detail
+
+// Whether a and b hold the same bytes.
+inline bool EqualBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  return text_detail::SameSizeAlike(a, b, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  });
+}
+
+// Whether a and b are the same text but for the letter case of ASCII letters. Names mostly come
+// in the case they are listed in, so only a word of bytes that differs is compared letter by
+// letter.
+inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  return text_detail::SameSizeAlike(a, b, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (a[i] != b[i] && text_detail::LowerChar(a[i]) != text_detail::LowerChar(b[i])) {
+        return false;
+      }
+    }
+    return true;
+  });
 }
 
 // "0x" and eight upper-case hex digits, as HRESULTs are written.

@@ -182,23 +182,6 @@ constexpr Row<std::string> kSetStringRows[] = {
      [](Link& l, std::int16_t&, std::string& v) { l.state.PredictionStartDate = v; }},
 };
 
-// Whether two names are the same, compared four bytes at a time in line: for a name of a few
-// words a call into the C library to compare them costs more than the comparing does.
-bool SameName(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size();
-  if (b.size() != n) return false;
-  if (n < 4) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (a[i] != b[i]) return false;
-    }
-    return true;
-  }
-  for (std::size_t at = 0; at + 4 < n; at += 4) {
-    if (name_hash::Word(a, at) != name_hash::Word(b, at)) return false;
-  }
-  return name_hash::Word(a, n - 4) == name_hash::Word(b, n - 4);  // the last four, overlapping
-}
-
 // One table, hashed by exact name at compile time: a lookup hashes the name and compares it
 // with the name in its slot, so that it costs the same whatever the name's length and whatever
 // names were asked before. Since a table's names are distinct this is the same outcome as
@@ -234,7 +217,7 @@ class Table {
   const Row<Datum>* Find(std::string_view name) const {
     for (std::size_t i = NameHash(name) % kSlots; slots_[i] != kEmpty; i = (i + 1) % kSlots) {
       const Row<Datum>& row = rows_[slots_[i]];
-      if (SameName(row.name, name)) return &row;
+      if (EqualBytes(row.name, name)) return &row;
     }
     return nullptr;
   }
